@@ -1,0 +1,8 @@
+// The keyboard: one byte per read, an extended key as 0 followed by its scan code.
+#pragma once
+
+// Reads one key byte without echo, waiting for it.
+int KeyRead();
+
+// True when a key byte is waiting to be read.
+bool KeyWaiting();

@@ -1,0 +1,12 @@
+// Placeholder: this command lands with its own work.
+#include "tools/shlkit_commands.h"
+#include "tools/shlkit_io.h"
+
+int CmdPack(int, char**) {
+  Complain("this command is not built yet");
+  return kExitBadUsage;
+}
+int CmdUnpack(int, char**) {
+  Complain("this command is not built yet");
+  return kExitBadUsage;
+}

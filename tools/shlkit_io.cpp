@@ -1,0 +1,53 @@
+#include "tools/shlkit_io.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
+
+#include "loader/bload.h"
+#include "platform/farheap.h"
+
+void Complain(const std::string& message) { std::fprintf(stderr, "shlkit: %s\n", message.c_str()); }
+
+bool IsHelp(const char* arg) { return std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0; }
+
+bool ReadRawFile(const std::string& path, std::string& bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    Complain("cannot read " + path);
+    return false;
+  }
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return true;
+}
+
+bool LoadDataFile(const std::string& path, std::string& bytes) {
+  FarPtr block;
+  const uint32_t length = BLoad(path.c_str(), block);
+  if (length == 0) {
+    Complain("cannot load " + path + " (missing, empty or unreadable)");
+    return false;
+  }
+  bytes.assign(reinterpret_cast<const char*>(FarAddress(block)), length);
+  FarFree(block);
+  return true;
+}
+
+bool WriteFileWhole(const std::string& path, const std::string& bytes) {
+  const std::string temporary = path + ".tmp" + std::to_string(getpid());
+  FILE* out = std::fopen(temporary.c_str(), "wb");
+  if (out == nullptr) {
+    Complain("cannot write " + path);
+    return false;
+  }
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+  const bool closed = std::fclose(out) == 0;
+  if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    std::remove(temporary.c_str());
+    Complain("cannot write " + path);
+    return false;
+  }
+  return true;
+}

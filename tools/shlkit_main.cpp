@@ -1,0 +1,47 @@
+// shlkit: the authors' kit for the shell's data files.
+#include <cstdio>
+#include <cstring>
+
+#include "platform/backend.h"
+#include "tools/shlkit_commands.h"
+#include "tools/shlkit_io.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: shlkit COMMAND [ARGS...]\n"
+    "\n"
+    "  pack IN OUT                 make a \"CMP1\" (LZH) file holding IN\n"
+    "  unpack IN OUT               the bytes of a data file, stored or \"CMP1\"\n"
+    "  render DOC --out FILE       a document page as the shell shows it\n"
+    "  print DOC --out FILE        the printer's byte stream for a document\n"
+    "  lib create|list|extract     resource libraries (\"VLIB\")\n"
+    "  screen from-ansi|from-text|to-ansi|to-png   screen images\n"
+    "  check PATH...               documents and data folders\n"
+    "\n"
+    "\"shlkit COMMAND --help\" tells more. Exit codes: 0 done, 1 bad input, 2 bad usage.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  PlatformStartMemory();
+  if (argc < 2) {
+    std::fputs(kUsage, stderr);
+    return kExitBadUsage;
+  }
+  const char* command = argv[1];
+  if (IsHelp(command)) {
+    std::fputs(kUsage, stdout);
+    return kExitDone;
+  }
+  if (std::strcmp(command, "pack") == 0) return CmdPack(argc - 2, argv + 2);
+  if (std::strcmp(command, "unpack") == 0) return CmdUnpack(argc - 2, argv + 2);
+  if (std::strcmp(command, "render") == 0) return CmdRender(argc - 2, argv + 2);
+  if (std::strcmp(command, "print") == 0) return CmdPrint(argc - 2, argv + 2);
+  if (std::strcmp(command, "lib") == 0) return CmdLib(argc - 2, argv + 2);
+  if (std::strcmp(command, "screen") == 0) return CmdScreen(argc - 2, argv + 2);
+  if (std::strcmp(command, "check") == 0) return CmdCheck(argc - 2, argv + 2);
+  Complain(std::string("unknown command '") + command + "'");
+  std::fputs(kUsage, stderr);
+  return kExitBadUsage;
+}
