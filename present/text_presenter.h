@@ -1,0 +1,17 @@
+// Shows a TextDocument in its window over the background and runs the key dialogue of its mode.
+#pragma once
+#include <cstdint>
+
+#include "present/text_document.h"
+
+// The ScreenImage drawn behind every page: a 7-byte header, then 4000 bytes of cells.
+extern FarPtr BackgroundImage;
+
+// Copies the 4000 screen bytes behind BackgroundImage's header to video memory
+// (cells the image does not hold become blanks of attribute 07h).
+void DrawBackground();
+
+int16_t TextPresenter(TextDocument& document, int16_t mode);
+
+// Drops every key that is waiting.
+void FlushKeys();
