@@ -12,6 +12,8 @@ struct MemoryRecords {
   std::deque<int> keys;
   int keyWaitingDelay = 0;
   int keyWaitingPolls = 0;
+  std::string holdKeysUntilPrinted;
+  std::string stopWhenPrinted;
   bool execFails = false;
   std::vector<ExecRecord> execs;
   std::vector<unsigned> delays;

@@ -14,7 +14,12 @@ int KeyRead() {
 
 bool KeyWaiting() {
   if (g_backend == Backend::Terminal) return TerminalKeyWaiting();
+  if (!g_memory.stopWhenPrinted.empty() && g_memory.printerBytes.find(g_memory.stopWhenPrinted) != std::string::npos)
+    throw ProcessEnded{0, false, true};
   if (g_memory.keys.empty()) return false;
+  if (!g_memory.holdKeysUntilPrinted.empty() &&
+      g_memory.printerBytes.find(g_memory.holdKeysUntilPrinted) == std::string::npos)
+    return false;
   if (g_memory.keyWaitingPolls < g_memory.keyWaitingDelay) {
     ++g_memory.keyWaitingPolls;
     return false;

@@ -12,6 +12,10 @@ void MemorySetKeyWaitingDelay(int polls) {
   g_memory.keyWaitingPolls = 0;
 }
 
+void MemoryHoldKeysUntilPrinted(const std::string& marker) { g_memory.holdKeysUntilPrinted = marker; }
+
+void MemoryStopWhenPrinted(const std::string& marker) { g_memory.stopWhenPrinted = marker; }
+
 void MemorySetExecFails(bool fail) { g_memory.execFails = fail; }
 const std::vector<ExecRecord>& MemoryExecs() { return g_memory.execs; }
 const std::vector<unsigned>& MemoryDelays() { return g_memory.delays; }

@@ -24,6 +24,14 @@ size_t MemoryKeysLeft();
 // (0 by default: a scripted key is always waiting).
 void MemorySetKeyWaitingDelay(int polls);
 
+// KeyWaiting() answers false until the printer stream holds `marker` (a key that arrives
+// while a given document prints).
+void MemoryHoldKeysUntilPrinted(const std::string& marker);
+
+// The run ends (ProcessEnded, as when the keys run out) at the first key-waiting test after
+// the printer stream holds `marker`, so a test can look at the screen while a document prints.
+void MemoryStopWhenPrinted(const std::string& marker);
+
 // Execs are recorded; when `fail` is set they return -1 instead of ending the run.
 void MemorySetExecFails(bool fail);
 const std::vector<ExecRecord>& MemoryExecs();

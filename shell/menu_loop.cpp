@@ -1,0 +1,175 @@
+#include "shell/menu_loop.h"
+
+#include <cstring>
+
+#include "platform/console.h"
+#include "platform/fatal_error.h"
+#include "platform/keyboard.h"
+#include "platform/process.h"
+#include "present/markup.h"
+#include "present/text_presenter.h"
+#include "shell/dialog_texts.h"
+#include "shell/print_document.h"
+
+namespace {
+
+constexpr int kEsc = 27;
+
+void SetWindow(TextDocument& document) {
+  document.left = 5;
+  document.top = 3;
+  document.right = 75;
+  document.bottom = 22;
+}
+
+// Makes a loaded text ready for a renderer: its last byte becomes the terminator, then the
+// page index is rebuilt. Only the low 16 bits of the length count; where they are 0 (a text
+// of exactly 64 KB) the terminator goes on the block's last byte instead of before the block.
+void PrepareText(TextDocument& document, const LoadedFile& file) {
+  document.text = file.buffer;
+  document.pages[0] = file.buffer;
+  const uint32_t low = file.length & 0xFFFF;
+  const uint32_t terminator = low != 0 ? low - 1 : file.buffer.size - 1;
+  if (terminator < FarRoom(file.buffer)) FarAddress(file.buffer)[terminator] = 0;
+  IndexPages(document);
+}
+
+void SetDialogText(TextDocument& dialog, char* text) {
+  FarPtr start;
+  start.block = reinterpret_cast<uint8_t*>(text);
+  start.size = static_cast<uint32_t>(std::strlen(text)) + 1;
+  dialog.pages[0] = start;
+}
+
+// A menu text without a page end gives 0 without waiting; the menu's keys still answer
+// then, so the loop waits for one instead of drawing the same screen forever.
+int16_t MenuKeyWithoutPageEnd() {
+  for (;;) {
+    const int key = KeyRead();
+    if (key >= '1' && key <= '5') return static_cast<int16_t>(key - '0');
+    if (key == kEsc) return 6;
+  }
+}
+
+void ShowDocument(TextDocument& main, const LoadedFile& file) {
+  PrepareText(main, file);
+  DrawBackground();
+  TextPresenter(main, TP_PAGED);
+}
+
+// Returns true when every document went to the printer, false when ESC stopped one.
+bool PrintManual(TextDocument& main, ShellTexts& texts) {
+  DrawBackground();
+  ConsoleTextAttr(0x71);
+  ConsoleGotoXY(30, 12);
+  ConsolePrintRun("Printing User's Manual.");
+  ConsoleTextAttr(0x74);
+  ConsoleGotoXY(31, 22);
+  ConsolePrintRun("Press ESC to abort");
+  const LoadedFile* manual[] = {&texts.menu, &texts.quick, &texts.instruct, &texts.products};
+  for (const LoadedFile* file : manual) {
+    PrepareText(main, *file);
+    if (PrintDocument(main) == 1) return false;
+  }
+  return true;
+}
+
+enum class PrintState { Options, ManualConfirm, ManualProblem, ManualPrinting, OrderConfirm, OrderProblem,
+                        OrderPrinting, Done, Menu };
+
+int16_t PresentDialog(TextDocument& dialog, char* text, int16_t mode) {
+  SetDialogText(dialog, text);
+  DrawBackground();
+  return TextPresenter(dialog, mode);
+}
+
+void PrintDialog(TextDocument& main, TextDocument& dialog, ShellTexts& texts) {
+  PrintState state = PrintState::Options;
+  while (state != PrintState::Menu) {
+    switch (state) {
+      case PrintState::Options: {
+        const int16_t choice = PresentDialog(dialog, PrintOptionsText, TP_ONE_TWO_ESC);
+        state = choice == 1 ? PrintState::ManualConfirm : choice == 2 ? PrintState::OrderConfirm : PrintState::Menu;
+        break;
+      }
+      case PrintState::ManualConfirm:
+        if (PresentDialog(dialog, ManualConfirmText, TP_ENTER_ESC) == 0)
+          state = PrintState::Menu;
+        else
+          state = PrinterReady() == 1 ? PrintState::ManualPrinting : PrintState::ManualProblem;
+        break;
+      case PrintState::ManualProblem:
+        PresentDialog(dialog, PrinterProblemText, TP_ENTER_ESC);
+        state = PrintState::ManualConfirm;
+        break;
+      case PrintState::ManualPrinting:
+        state = PrintManual(main, texts) ? PrintState::Done : PrintState::Menu;
+        break;
+      case PrintState::OrderConfirm:
+        if (PresentDialog(dialog, OrderConfirmText, TP_ENTER_ESC) == 0)
+          state = PrintState::Menu;
+        else
+          state = PrinterReady() == 1 ? PrintState::OrderPrinting : PrintState::OrderProblem;
+        break;
+      case PrintState::OrderProblem:
+        PresentDialog(dialog, PrinterProblemText, TP_ENTER_ESC);
+        state = PrintState::OrderConfirm;
+        break;
+      case PrintState::OrderPrinting:
+        // The order confirmation screen stays while the form prints.
+        PrepareText(main, texts.order);
+        state = PrintDocument(main) == 1 ? PrintState::Menu : PrintState::Done;
+        break;
+      case PrintState::Done:
+        PresentDialog(dialog, PrintDoneText, TP_KEY_ESC);
+        state = PrintState::Menu;
+        break;
+      case PrintState::Menu:
+        break;
+    }
+  }
+}
+
+[[noreturn]] void StartGame(const std::string& gameExecutable, const std::vector<std::string>& shellArgs) {
+  std::vector<std::string> args = shellArgs;
+  args.emplace_back("/DETOUR");
+  args.emplace_back("/NODR");
+  ProcessExecv(gameExecutable.c_str(), args);
+  FatalError("SHELL ERROR : Couldn't find executable %s\n", gameExecutable.c_str());
+}
+
+[[noreturn]] void Leave(const std::vector<std::string>& shellArgs) {
+  const std::vector<std::string> args = {shellArgs.empty() ? std::string("start") : shellArgs[0], "LAST.SHL",
+                                         "ENDSCN.SCN"};
+  ProcessExecv("TXTVIEW.EXE", args);
+  FatalError("SHELL ERROR : Couldn't find executable %s.\n", "TXTVIEW.EXE");
+}
+
+}  // namespace
+
+void MenuLoop(ShellTexts& texts, const std::string& gameExecutable, const std::vector<std::string>& shellArgs) {
+  TextDocument main;
+  SetWindow(main);
+  static TextDocument dialog;  // all zero at start, like the shell's own
+  SetWindow(dialog);
+  dialog.bgColor = 7;
+  dialog.fgColor = 0;
+
+  for (;;) {
+    main.bgColor = 7;
+    main.fgColor = 0;
+    PrepareText(main, texts.menu);
+    DrawBackground();
+    int16_t choice = TextPresenter(main, TP_MENU);
+    if (choice == 0) choice = MenuKeyWithoutPageEnd();
+    switch (choice) {
+      case 1: ShowDocument(main, texts.quick); break;
+      case 2: ShowDocument(main, texts.instruct); break;
+      case 3: ShowDocument(main, texts.products); break;
+      case 4: PrintDialog(main, dialog, texts); break;
+      case 5: StartGame(gameExecutable, shellArgs);
+      case 6: Leave(shellArgs);
+      default: break;
+    }
+  }
+}

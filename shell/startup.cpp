@@ -1,0 +1,79 @@
+#include "shell/startup.h"
+
+#include <strings.h>
+
+#include "loader/bload.h"
+#include "platform/console.h"
+#include "platform/fatal_error.h"
+#include "platform/video.h"
+#include "present/text_presenter.h"
+#include "shell/identity.h"
+#include "shell/menu_loop.h"
+
+namespace {
+
+void WriteIdentity() {
+  StdoutPrintf("%s\n", kShellTitle);
+  StdoutPrintf("%s\n", kShellCredit);
+  StdoutPrintf("%s\n", kShellCopyright);
+  StdoutPrintf("\n");
+  StdoutPrintf("Version %s\n", kShellVersion);
+}
+
+void WriteSplash() {
+  ConsoleGotoXY(40, 10);
+  ConsolePrintRun("A");
+  ConsoleGotoXY(31, 12);
+  ConsolePrintRun("TARNWICK PUBLISHING");
+  ConsoleGotoXY(35, 14);
+  ConsolePrintRun("production");
+}
+
+// Loads one data file into a new block; the first that fails ends the shell.
+LoadedFile LoadShellFile(const char* name) {
+  LoadedFile file;
+  file.length = BLoad(name, file.buffer);
+  if (file.length == 0) FatalError("SHELL ERROR : Can't load file %s.\n", name);
+  return file;
+}
+
+}  // namespace
+
+int ShellMain(int argc, char** argv) {
+  ConsoleClearScreen();
+  if (argc > 1 && strcasecmp(argv[1], "/VER") == 0) {
+    ConsoleClearScreen();
+    WriteIdentity();
+    return 0;
+  }
+  if (argc > 1 && strcasecmp(argv[1], "/?") == 0) {
+    ConsoleClearScreen();
+    WriteIdentity();
+    StdoutPrintf("/VER - for version number\n");
+    StdoutPrintf("/?   - this help\n");
+    StdoutPrintf("START arg1..argn - passes parameters to game\n");
+    return 0;
+  }
+
+  VideoSetMode3();
+  ConsoleTextColor(15);
+  WriteSplash();
+  ConsoleCursorHidden();
+  ConsoleFlush();  // the splash stays in view while the files load
+
+  const LoadedFile background = LoadShellFile("BKGND.SHL");
+  BackgroundImage = background.buffer;
+  ShellTexts texts;
+  texts.menu = LoadShellFile("MENU.SHL");
+  texts.products = LoadShellFile("PRODUCTS.SHL");
+  texts.instruct = LoadShellFile("INSTRUCT.SHL");
+  texts.quick = LoadShellFile("QUICK.SHL");
+  texts.order = LoadShellFile("ORDER.SHL");
+  const LoadedFile name = LoadShellFile("NAME.SHL");
+  if (name.length > 8) FatalError("SHELL ERRROR : Executable name longer than 8 characters.\n");
+
+  std::string gameExecutable(reinterpret_cast<const char*>(FarAddress(name.buffer)), name.length);
+  gameExecutable += ".EXE";
+  const std::vector<std::string> shellArgs(argv, argv + argc);
+  MenuLoop(texts, gameExecutable, shellArgs);
+}

@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include "platform/backend.h"
+#include "shell_fixture.h"
+
+namespace {
+
+constexpr int kEsc = 27;
+constexpr int kEnter = 13;
+
+const char kMenuScreen[] = "Main menu text";
+const char kOptionsScreen[] = "PRINTING OPTIONS";
+const char kManualConfirm[] = "You have chosen to print out this Manual.";
+const char kOrderConfirm[] = "You have chosen to print the Order Form.";
+const char kProblemScreen[] = "There seems to be a problem";
+const char kDoneScreen[] = "PRINTING IS DONE.";
+
+struct MenuCase {
+  const char* name;
+  std::vector<int> keys;
+  bool printerReady;
+  std::string screenAtEnd;          // what waits for a key when the script runs out
+  std::vector<std::string> printed;  // document texts found on paper, in order
+  std::vector<std::string> notPrinted;
+};
+
+class MenuStateTest : public ::testing::TestWithParam<MenuCase> {};
+
+TEST_P(MenuStateTest, KeysLeadToTheirScreen) {
+  const MenuCase& c = GetParam();
+  PlatformStartMemory();
+  DataFolder folder;
+  WriteWorkingSet(folder);
+  MemorySetPrinterStatus(c.printerReady ? 0x90 : 0x08);
+  MemoryScriptKeys(c.keys);
+  const ShellRun run = RunShell({});
+  ASSERT_TRUE(run.ended);
+  EXPECT_TRUE(run.end.keysRanOut);
+  EXPECT_TRUE(ScreenShows(c.screenAtEnd)) << "expected " << c.screenAtEnd;
+  const std::string& paper = MemoryPrinterBytes();
+  size_t from = 0;
+  for (const std::string& text : c.printed) {
+    const size_t at = paper.find(text, from);
+    EXPECT_NE(at, std::string::npos) << text << " not printed in order";
+    if (at != std::string::npos) from = at;
+  }
+  for (const std::string& text : c.notPrinted) EXPECT_EQ(paper.find(text), std::string::npos) << text;
+  if (c.printed.empty()) EXPECT_TRUE(paper.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StateTable, MenuStateTest,
+    ::testing::Values(
+        MenuCase{"MenuWaits", {}, true, kMenuScreen, {}, {}},
+        MenuCase{"OtherKeysIgnoredAtMenu", {'9', 'a', '0'}, true, kMenuScreen, {}, {}},
+        MenuCase{"QuickShown", {'1'}, true, "Quick notes", {}, {}},
+        MenuCase{"InstructShown", {'2'}, true, "Instructions one", {}, {}},
+        MenuCase{"InstructPagedOn", {'2', 0, 81, 0, 81}, true, "Instructions three", {}, {}},
+        MenuCase{"ProductsShown", {'3'}, true, "Products list", {}, {}},
+        MenuCase{"DocumentEscBackToMenu", {'2', kEsc}, true, kMenuScreen, {}, {}},
+        MenuCase{"PrintOptions", {'4'}, true, kOptionsScreen, {}, {}},
+        MenuCase{"OptionsOnlyOneTwoEsc", {'4', '3', kEnter, 'x'}, true, kOptionsScreen, {}, {}},
+        MenuCase{"OptionsEscToMenu", {'4', kEsc}, true, kMenuScreen, {}, {}},
+        MenuCase{"ManualConfirm", {'4', '1'}, true, kManualConfirm, {}, {}},
+        MenuCase{"ManualConfirmEscToMenu", {'4', '1', kEsc}, true, kMenuScreen, {}, {}},
+        MenuCase{"ManualProblem", {'4', '1', kEnter}, false, kProblemScreen, {}, {}},
+        MenuCase{"ManualProblemEnterBack", {'4', '1', kEnter, kEnter}, false, kManualConfirm, {}, {}},
+        MenuCase{"ManualProblemEscBack", {'4', '1', kEnter, kEsc}, false, kManualConfirm, {}, {}},
+        MenuCase{"ManualPrintedThenDone",
+                 {'4', '1', kEnter},
+                 true,
+                 kDoneScreen,
+                 {"Main menu text", "Quick notes", "Instructions three", "Products list"},
+                 {"Order form"}},
+        MenuCase{"DoneEscToMenu", {'4', '1', kEnter, kEsc}, true, kMenuScreen, {"Products list"}, {}},
+        MenuCase{"DoneAnyKeyToMenu", {'4', '1', kEnter, 'z'}, true, kMenuScreen, {"Products list"}, {}},
+        MenuCase{"OrderConfirm", {'4', '2'}, true, kOrderConfirm, {}, {}},
+        MenuCase{"OrderConfirmEscToMenu", {'4', '2', kEsc}, true, kMenuScreen, {}, {}},
+        MenuCase{"OrderProblem", {'4', '2', kEnter}, false, kProblemScreen, {}, {}},
+        MenuCase{"OrderProblemBack", {'4', '2', kEnter, kEsc}, false, kOrderConfirm, {}, {}},
+        MenuCase{"OrderPrintedThenDone",
+                 {'4', '2', kEnter},
+                 true,
+                 kDoneScreen,
+                 {"Order form"},
+                 {"Main menu text", "Quick notes"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MenuLoop, ManualPrintingShowsItsProgressTexts) {
+  PlatformStartMemory();
+  DataFolder folder;
+  WriteWorkingSet(folder);
+  MemorySetPrinterStatus(0x90);
+  MemoryStopWhenPrinted("Main menu text");
+  MemoryScriptKeys({'4', '1', kEnter});
+  const ShellRun run = RunShell({});
+  ASSERT_TRUE(run.ended);
+  EXPECT_EQ(Row(12).substr(29, 23), "Printing User's Manual.");
+  EXPECT_EQ(MemoryCellAttr(30, 12), 0x71);
+  EXPECT_EQ(Row(22).substr(30, 18), "Press ESC to abort");
+  EXPECT_EQ(MemoryCellAttr(31, 22), 0x74);
+  EXPECT_EQ(MemoryCellChar(1, 1), 0xB0);  // over the background
+  EXPECT_FALSE(ScreenShows(kManualConfirm));
+}
+
+TEST(MenuLoop, OrderFormPrintsUnderItsConfirmationScreen) {
+  PlatformStartMemory();
+  DataFolder folder;
+  WriteWorkingSet(folder);
+  MemorySetPrinterStatus(0x90);
+  MemoryStopWhenPrinted("Order form");
+  MemoryScriptKeys({'4', '2', kEnter});
+  const ShellRun run = RunShell({});
+  ASSERT_TRUE(run.ended);
+  EXPECT_TRUE(ScreenShows(kOrderConfirm));
+}
+
+TEST(MenuLoop, EscDuringTheThirdManualDocumentSkipsTheFourthAndTheDoneScreen) {
+  PlatformStartMemory();
+  DataFolder folder;
+  WriteWorkingSet(folder);
+  MemorySetPrinterStatus(0x90);
+  MemoryHoldKeysUntilPrinted("Instructions one");
+  MemoryScriptKeys({'4', '1', kEnter, kEsc});
+  const ShellRun run = RunShell({});
+  ASSERT_TRUE(run.ended);
+  EXPECT_TRUE(run.end.keysRanOut);
+  const std::string& paper = MemoryPrinterBytes();
+  EXPECT_NE(paper.find("Quick notes"), std::string::npos);
+  EXPECT_EQ(paper.find("Instructions three"), std::string::npos);
+  EXPECT_EQ(paper.find("Products list"), std::string::npos);
+  EXPECT_TRUE(ScreenShows(kMenuScreen));
+  EXPECT_FALSE(ScreenShows(kDoneScreen));
+  ASSERT_EQ(MemoryPrinterDocuments().size(), 3u);
+  EXPECT_TRUE(MemoryPrinterDocuments().back());  // the third was cancelled
+}
+
+TEST(MenuLoop, EscDuringTheOrderFormReturnsToTheMenu) {
+  PlatformStartMemory();
+  DataFolder folder;
+  WriteWorkingSet(folder);
+  folder.Write("ORDER.SHL", "Order page one\r\n^EP\r\nOrder page two\r\n^EP\r\n");
+  MemorySetPrinterStatus(0x90);
+  MemoryHoldKeysUntilPrinted("Order page one");
+  MemoryScriptKeys({'4', '2', kEnter, kEsc});
+  const ShellRun run = RunShell({});
+  ASSERT_TRUE(run.ended);
+  EXPECT_EQ(MemoryPrinterBytes().find("Order page two"), std::string::npos);
+  EXPECT_TRUE(ScreenShows(kMenuScreen));
+}
+
+struct ExecCase {
+  const char* name;
+  std::vector<std::string> shellArgs;
+  int key;
+  std::string program;
+  std::vector<std::string> execArgs;
+  std::string failure;
+};
+
+class ExecTest : public ::testing::TestWithParam<ExecCase> {};
+
+TEST_P(ExecTest, HandsOverWithItsArguments) {
+  const ExecCase& c = GetParam();
+  PlatformStartMemory();
+  DataFolder folder;
+  WriteWorkingSet(folder);
+  MemoryScriptKeys({c.key});
+  const ShellRun run = RunShell(c.shellArgs);
+  ASSERT_TRUE(run.ended);
+  EXPECT_TRUE(run.end.byExec);
+  ASSERT_EQ(MemoryExecs().size(), 1u);
+  EXPECT_EQ(MemoryExecs()[0].program, c.program);
+  EXPECT_EQ(MemoryExecs()[0].args, c.execArgs);
+  // The menu screen stays as it is at the hand-over.
+  EXPECT_TRUE(ScreenShows(kMenuScreen));
+}
+
+TEST_P(ExecTest, FailedStartEndsWithItsMessage) {
+  const ExecCase& c = GetParam();
+  PlatformStartMemory();
+  DataFolder folder;
+  WriteWorkingSet(folder);
+  MemorySetExecFails(true);
+  MemoryScriptKeys({c.key});
+  const ShellRun run = RunShell(c.shellArgs);
+  ASSERT_TRUE(run.ended);
+  EXPECT_FALSE(run.end.byExec);
+  EXPECT_EQ(run.end.code, 0);
+  EXPECT_EQ(MemoryStdout(), c.failure);
+  EXPECT_EQ(Row(1).substr(0, c.failure.size() - 1), c.failure.substr(0, c.failure.size() - 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HandOver, ExecTest,
+    ::testing::Values(
+        ExecCase{"GameWithoutArguments", {}, '5', "GAME.EXE", {"start", "/DETOUR", "/NODR"},
+                 "SHELL ERROR : Couldn't find executable GAME.EXE\n"},
+        ExecCase{"GameGetsShellArgumentsFirst",
+                 {"-level", "3", "/VER"},
+                 '5',
+                 "GAME.EXE",
+                 {"start", "-level", "3", "/VER", "/DETOUR", "/NODR"},
+                 "SHELL ERROR : Couldn't find executable GAME.EXE\n"},
+        ExecCase{"ViewerOnEsc", {}, kEsc, "TXTVIEW.EXE", {"start", "LAST.SHL", "ENDSCN.SCN"},
+                 "SHELL ERROR : Couldn't find executable TXTVIEW.EXE.\n"},
+        ExecCase{"ViewerIgnoresShellArguments",
+                 {"one", "two"},
+                 kEsc,
+                 "TXTVIEW.EXE",
+                 {"start", "LAST.SHL", "ENDSCN.SCN"},
+                 "SHELL ERROR : Couldn't find executable TXTVIEW.EXE.\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MenuLoop, MenuWithoutPageEndStillAnswersItsKeys) {
+  PlatformStartMemory();
+  DataFolder folder;
+  WriteWorkingSet(folder);
+  folder.Write("MENU.SHL", "A menu with no page end^XX\r\n");
+  MemoryScriptKeys({'x', '5'});
+  const ShellRun run = RunShell({});
+  ASSERT_TRUE(run.ended);
+  EXPECT_TRUE(run.end.byExec);
+  ASSERT_EQ(MemoryExecs().size(), 1u);
+  EXPECT_EQ(MemoryExecs()[0].program, "GAME.EXE");
+}
+
+TEST(MenuLoop, LastByteOfADocumentIsNeverShown) {
+  PlatformStartMemory();
+  DataFolder folder;
+  WriteWorkingSet(folder);
+  folder.Write("QUICK.SHL", "Last byte hidden^EP!");
+  MemoryScriptKeys({'1'});
+  const ShellRun run = RunShell({});
+  ASSERT_TRUE(run.ended);
+  EXPECT_TRUE(ScreenShows("Last byte hidden"));
+  EXPECT_FALSE(ScreenShows("!"));
+}
+
+}  // namespace
