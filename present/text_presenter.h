@@ -7,6 +7,9 @@
 // The ScreenImage drawn behind every page: a 7-byte header, then 4000 bytes of cells.
 extern FarPtr BackgroundImage;
 
+// Set only while a page footer is drawn: every run then goes to row 25, and ^EP is refused.
+extern int16_t recursing;
+
 // Copies the 4000 screen bytes behind BackgroundImage's header to video memory
 // (cells the image does not hold become blanks of attribute 07h).
 void DrawBackground();

@@ -1,0 +1,39 @@
+// IndexPages: prepares a loaded text in place (CR LF to blank LF) and finds its page starts.
+#include "platform/fatal_error.h"
+#include "present/markup.h"
+
+namespace {
+
+constexpr uint8_t kTerminator = 0x00;
+constexpr uint8_t kCarriageReturn = 0x0D;
+constexpr uint8_t kLineFeed = 0x0A;
+constexpr uint8_t kBlank = 0x20;
+constexpr uint8_t kCaret = '^';
+
+}  // namespace
+
+void IndexPages(TextDocument& document) {
+  const FarPtr start = document.pages[0];
+  uint8_t* const text = FarAddress(start);
+  document.numPages = 1;  // entry 0 counts until the end
+  if (text != nullptr) {
+    uint8_t* p = text;
+    while (*p != kTerminator) {
+      const uint8_t b = *p++;
+      if (b == kCarriageReturn && *p == kLineFeed) {
+        p[-1] = kBlank;
+        ++p;
+      } else if (b == kCaret) {
+        const uint8_t* letters = p;
+        p += SkipArgument(letters, 2) - letters;  // a code cut off by the terminator ends here
+        if (p - letters == 2 && letters[0] == 'E' && letters[1] == 'P') {
+          if (document.numPages >= kMaxPageEntries)
+            FatalError("SHELL ERROR : Too many TextPresenter() pages. --> %d", document.numPages);
+          document.pages[document.numPages] = FarOffsetBy(start, static_cast<uint32_t>(p - text));
+          ++document.numPages;
+        }
+      }
+    }
+  }
+  --document.numPages;
+}
