@@ -1,0 +1,130 @@
+// LoadVLIBFile: finds a chunk through a library's directory and loads or decodes it into far
+// memory. Every read is checked for its full length: a library cut short fails with the
+// message of the read that came up short.
+#include "viewer/vlib.h"
+
+#include <cstring>
+
+#include "loader/byte_streams.h"
+#include "platform/fatal_error.h"
+#include "platform/files.h"
+#include "platform/process.h"
+#include "viewer/lzss.h"
+
+namespace {
+
+constexpr unsigned kLoadDelayMilliseconds = 2000;
+
+uint16_t LittleEndian16(const uint8_t* bytes) { return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8)); }
+
+uint32_t LittleEndian32(const uint8_t* bytes) {
+  return static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
+         (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
+}
+
+uint8_t UpperLetter(uint8_t ch) { return ch >= 'a' && ch <= 'z' ? static_cast<uint8_t>(ch - 'a' + 'A') : ch; }
+
+bool ReadWhole(int handle, void* bytes, uint32_t count) {
+  return DosRead(handle, bytes, count) == static_cast<int32_t>(count);
+}
+
+[[noreturn]] void FailClosing(int handle, const char* message) {
+  DosClose(handle);
+  FatalError("%s", message);
+}
+
+}  // namespace
+
+LibraryEntry LibraryEntryFromBytes(const uint8_t (&bytes)[kVlibEntryBytes]) {
+  LibraryEntry entry;
+  std::memcpy(entry.Name, bytes, kVlibNameBytes);
+  entry.Offset = LittleEndian32(bytes + 16);
+  entry.Length = LittleEndian32(bytes + 20);
+  entry.Size = LittleEndian32(bytes + 24);
+  return entry;
+}
+
+bool LibraryNameMatches(const LibraryEntry& entry, const char* wanted) {
+  for (uint32_t i = 0; i < kVlibNameBytes; ++i) {
+    const uint8_t have = entry.Name[i];
+    const uint8_t want = static_cast<uint8_t>(wanted[i]);
+    if (UpperLetter(have) != UpperLetter(want)) return false;
+    if (have == 0) return true;
+  }
+  return wanted[kVlibNameBytes] == '\0';
+}
+
+uint16_t LoadVLIBFile(const char* libname, const char* chunkName, FarPtr& buffer) {
+  const int handle = DosOpenRead(libname);
+  if (handle < 0) FatalError("TXTVIEW ERROR : Error openning file.");
+
+  uint8_t fileId[4];
+  if (!ReadWhole(handle, fileId, sizeof fileId)) FailClosing(handle, "TXTVIEW ERROR : Error reading first header.");
+  if (std::memcmp(fileId, "VLIB", 4) != 0) FailClosing(handle, "TXTVIEW ERROR : Header on zk_vlib.");
+
+  uint8_t versionAndCount[4];
+  if (!ReadWhole(handle, versionAndCount, sizeof versionAndCount))
+    FailClosing(handle, "read error in LoadVLIBFile()");
+  const uint16_t version = LittleEndian16(versionAndCount);
+  const uint16_t count = LittleEndian16(versionAndCount + 2);
+  if (version > kVlibNewestVersion) FailClosing(handle, "Unsupported file version ");
+
+  // Every entry is read, so the file ends up at the data area; a later match replaces an
+  // earlier one.
+  LibraryEntry found;
+  bool matched = false;
+  for (uint32_t index = 0; index < count; ++index) {
+    uint8_t bytes[kVlibEntryBytes];
+    if (!ReadWhole(handle, bytes, sizeof bytes)) FailClosing(handle, "TXTVIEW ERROR : Error reading second header.");
+    const LibraryEntry entry = LibraryEntryFromBytes(bytes);
+    if (LibraryNameMatches(entry, chunkName)) {
+      found = entry;
+      matched = true;
+    }
+  }
+  if (!matched) {
+    DosClose(handle);
+    return 0;
+  }
+
+  if (DosSeekCurrent(handle, found.Offset) < 0) FailClosing(handle, "TXTVIEW ERROR : Error seeking through file.");
+  uint8_t chunkHeader[kChunkHeaderBytes];
+  if (!ReadWhole(handle, chunkHeader, sizeof chunkHeader)) FailClosing(handle, "LIB File - Unable to read Header!");
+  if (std::memcmp(chunkHeader, "CUNK", 4) != 0) FailClosing(handle, "LIB File - BAD HeaderID!");
+  const uint16_t compression = LittleEndian16(chunkHeader + 8);
+
+  if (FarIsNull(buffer)) {
+    ProcessDelay(kLoadDelayMilliseconds);
+    buffer = FarMalloc(found.Size);
+    if (FarIsNull(buffer)) FailClosing(handle, "Can't get memory");
+    // A chunk that fills less than its block leaves zeros, never stale heap bytes.
+    std::memset(FarAddress(buffer), 0, FarRoom(buffer));
+  }
+  if (compression != COMPRESS_NONE && compression != COMPRESS_LZSS)
+    FailClosing(handle, "Unknown Chunk.Compression Type!");
+
+  // A Length too small for its own header holds no data to load.
+  if (found.Length < kChunkHeaderBytes) {
+    DosClose(handle);
+    return 0;
+  }
+  const uint32_t dataLength = found.Length - kChunkHeaderBytes;
+
+  // Neither kind writes past the block nor past the entry's Size.
+  FarPtr chunk = buffer;
+  if (static_cast<uint64_t>(chunk.offset) + found.Size < chunk.size) chunk.size = chunk.offset + found.Size;
+  uint16_t result = 0;
+  if (compression == COMPRESS_NONE) {
+    // More stored data than the chunk's Size cannot be read whole: FarRead comes up short.
+    result = FarRead(handle, chunk, static_cast<int32_t>(dataLength > 0x7FFFFFFFu ? 0x7FFFFFFFu : dataLength));
+  } else {
+    Slot source;
+    source.handle = handle;
+    Slot destination;
+    destination.far = chunk;
+    LZSSDecompress(source, destination, dataLength, SRC_HANDLE | DEST_MEMORY, FarRoom(chunk));
+    result = 1;
+  }
+  DosClose(handle);
+  return result;
+}
