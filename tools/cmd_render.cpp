@@ -1,8 +1,251 @@
-// Placeholder: this command lands with its own work.
+// shlkit render: a page of a document laid out by the shell's own TextPresenter on the
+// in-memory console, written as raw cells, a ScreenImage, UTF-8 text or an ANSI picture.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/farheap.h"
+#include "platform/memory_backend.h"
+#include "platform/video.h"
+#include "present/markup.h"
+#include "present/text_presenter.h"
+#include "tools/cp437.h"
 #include "tools/shlkit_commands.h"
 #include "tools/shlkit_io.h"
 
-int CmdRender(int, char**) {
-  Complain("this command is not built yet");
+namespace {
+
+const char kRenderUsage[] =
+    "usage: shlkit render DOC [--background SCREEN] [--mode MODE] [--page N] --out FILE\n"
+    "\n"
+    "Lays out the markup document DOC (stored or \"CMP1\") exactly as the shell shows it:\n"
+    "its last byte becomes the terminator, window columns 5 to 75 from row 3, black on\n"
+    "light grey, over the background SCREEN (a ScreenImage such as BKGND.SHL; without it,\n"
+    "blank cells of attribute 07h). The screen is taken when the shell waits for a key\n"
+    "on page N (1-based, default 1), or when the document ends without waiting.\n"
+    "\n"
+    "  --mode menu|paged|anykey|enter-esc|key-esc|one-two-esc   (default paged; a document\n"
+    "         of one page in paged or anykey mode is shown with the any-key footer)\n"
+    "  --out FILE   by its ending: .bin the 4000 bytes of video memory, .scn a ScreenImage\n"
+    "               (7-byte header FDh, segment B800h, offset 0, length 4000, then the\n"
+    "               cells), .txt the 25 rows as UTF-8 text, .ans an ANSI picture for cat\n"
+    "\n"
+    "Exit codes: 0 done, 1 bad input, 2 bad usage.\n";
+
+enum class OutputKind { Raw, ScreenImage, Text, Ansi };
+
+struct RenderRequest {
+  std::string document;
+  std::string background;
+  std::string out;
+  OutputKind kind = OutputKind::Raw;
+  int16_t mode = TP_PAGED;
+  int page = 1;
+};
+
+struct ModeName {
+  const char* name;
+  int16_t mode;
+};
+constexpr ModeName kModeNames[] = {
+    {"menu", TP_MENU},           {"paged", TP_PAGED},      {"anykey", TP_ANYKEY},
+    {"enter-esc", TP_ENTER_ESC}, {"key-esc", TP_KEY_ESC}, {"one-two-esc", TP_ONE_TWO_ESC}};
+
+constexpr int kPageDownScanCode = 81;
+constexpr uint8_t kScreenImageHeader[7] = {0xFD, 0x00, 0xB8, 0x00, 0x00, 0xA0, 0x0F};
+
+int BadUsage(const std::string& message) {
+  Complain(message);
+  std::fputs(kRenderUsage, stderr);
   return kExitBadUsage;
+}
+
+bool EndsWith(const std::string& text, const char* ending) {
+  const size_t length = std::strlen(ending);
+  return text.size() >= length && text.compare(text.size() - length, length, ending) == 0;
+}
+
+bool KindOfOutput(const std::string& path, OutputKind& kind) {
+  if (EndsWith(path, ".bin")) kind = OutputKind::Raw;
+  else if (EndsWith(path, ".scn")) kind = OutputKind::ScreenImage;
+  else if (EndsWith(path, ".txt")) kind = OutputKind::Text;
+  else if (EndsWith(path, ".ans")) kind = OutputKind::Ansi;
+  else return false;
+  return true;
+}
+
+bool ParsePage(const char* text, int& page) {
+  char* end = nullptr;
+  const long value = std::strtol(text, &end, 10);
+  if (end == text || *end != '\0' || value < 1 || value > kMaxPageEntries) return false;
+  page = static_cast<int>(value);
+  return true;
+}
+
+// 0 when the request is whole; otherwise the exit code (help included).
+int ParseRequest(int argc, char** argv, RenderRequest& request, bool& helpShown) {
+  for (int i = 0; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (IsHelp(argv[i])) {
+      std::fputs(kRenderUsage, stdout);
+      helpShown = true;
+      return kExitDone;
+    }
+    const bool takesValue = arg == "--background" || arg == "--mode" || arg == "--page" || arg == "--out";
+    if (takesValue && i + 1 >= argc) return BadUsage(arg + " needs a value");
+    if (arg == "--background") {
+      request.background = argv[++i];
+    } else if (arg == "--out") {
+      request.out = argv[++i];
+    } else if (arg == "--page") {
+      if (!ParsePage(argv[++i], request.page))
+        return BadUsage(std::string("--page takes a page number from 1 to 40, not '") + argv[i] + "'");
+    } else if (arg == "--mode") {
+      const std::string name = argv[++i];
+      bool known = false;
+      for (const ModeName& mode : kModeNames)
+        if (name == mode.name) {
+          request.mode = mode.mode;
+          known = true;
+        }
+      if (!known) return BadUsage("unknown mode '" + name + "'");
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      return BadUsage("unknown option '" + arg + "'");
+    } else if (request.document.empty()) {
+      request.document = arg;
+    } else {
+      return BadUsage("one document at a time ('" + arg + "' is one too many)");
+    }
+  }
+  if (request.document.empty()) return BadUsage("no document given");
+  if (request.out.empty()) return BadUsage("--out FILE is required");
+  if (!KindOfOutput(request.out, request.kind))
+    return BadUsage("--out must end in .bin, .scn, .txt or .ans: " + request.out);
+  return kExitDone;
+}
+
+FarPtr CopyToFarBlock(const std::string& bytes) {
+  FarPtr block = FarMalloc(static_cast<uint32_t>(bytes.size()));
+  if (!FarIsNull(block)) std::memcpy(FarAddress(block), bytes.data(), bytes.size());
+  return block;
+}
+
+// The menu loop's preparation: the terminator over the last byte (by the low 16 bits of
+// the length, the last byte of the block when those are 0), then the page index.
+bool PrepareDocument(const RenderRequest& request, TextDocument& document) {
+  std::string bytes;
+  if (!LoadDataFile(request.document, bytes)) return false;
+  const FarPtr block = CopyToFarBlock(bytes);
+  if (FarIsNull(block)) {
+    Complain(request.document + " does not fit in memory");
+    return false;
+  }
+  const uint32_t low = block.size & 0xFFFF;
+  const uint32_t terminator = low != 0 ? low - 1 : block.size - 1;
+  if (terminator >= FarRoom(block)) {
+    Complain(request.document + " has no terminator inside its first 64 KB");
+    return false;
+  }
+  FarAddress(block)[terminator] = 0;
+  document.text = block;
+  document.pages[0] = block;
+  document.left = 5;
+  document.top = 3;
+  document.right = 75;
+  document.bottom = 22;
+  document.bgColor = 7;
+  document.fgColor = 0;
+  IndexPages(document);
+  return true;
+}
+
+bool LoadBackground(const RenderRequest& request) {
+  BackgroundImage = FarPtr{};
+  if (request.background.empty()) return true;
+  std::string bytes;
+  if (!LoadDataFile(request.background, bytes)) return false;
+  BackgroundImage = CopyToFarBlock(bytes);
+  if (FarIsNull(BackgroundImage)) {
+    Complain(request.background + " does not fit in memory");
+    return false;
+  }
+  return true;
+}
+
+// Runs the presenter with page-forward keys scripted up to the page asked for; the screen
+// is complete when the presenter asks for a key past the script (or returns without one).
+bool PresentPage(const RenderRequest& request, TextDocument& document) {
+  int16_t shownMode = request.mode;
+  if (shownMode == TP_PAGED || shownMode == TP_ANYKEY) shownMode = document.numPages > 1 ? TP_PAGED : TP_ANYKEY;
+  if (request.page > 1 && (shownMode != TP_PAGED || request.page > document.numPages)) {
+    Complain(request.document + " shows " + std::to_string(shownMode == TP_PAGED ? document.numPages : 1) +
+             " page(s) in this mode; there is no page " + std::to_string(request.page));
+    return false;
+  }
+  for (int turn = 1; turn < request.page; ++turn) MemoryScriptKeys({0, kPageDownScanCode});
+  DrawBackground();
+  try {
+    TextPresenter(document, request.mode);
+  } catch (const ProcessEnded&) {
+    return true;  // waiting for a key on the page asked for
+  }
+  if (MemoryKeysLeft() > 0) {
+    Complain(request.document + " ends before page " + std::to_string(request.page));
+    return false;
+  }
+  return true;
+}
+
+void AppendSgr(std::string& out, uint8_t attribute) {
+  static constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  const int foreground = attribute & 0x0F;
+  const int background = (attribute >> 4) & 0x07;
+  out += "\x1b[0;";
+  out += std::to_string((foreground < 8 ? 30 : 90) + kAnsiOfPc[foreground & 7]);
+  out += ';';
+  out += std::to_string(40 + kAnsiOfPc[background]);
+  if (attribute & 0x80) out += ";5";  // the attribute's top bit blinks on the PC
+  out += 'm';
+}
+
+std::string FormatScreen(const uint8_t* cells, OutputKind kind) {
+  std::string out;
+  if (kind == OutputKind::Raw || kind == OutputKind::ScreenImage) {
+    if (kind == OutputKind::ScreenImage) out.assign(reinterpret_cast<const char*>(kScreenImageHeader), 7);
+    out.append(reinterpret_cast<const char*>(cells), kVideoBytes);
+    return out;
+  }
+  for (int row = 0; row < kScreenRows; ++row) {
+    int shownAttribute = -1;
+    for (int column = 0; column < kScreenColumns; ++column) {
+      const uint8_t* cell = cells + (row * kScreenColumns + column) * 2;
+      if (kind == OutputKind::Ansi && cell[1] != shownAttribute) {
+        AppendSgr(out, cell[1]);
+        shownAttribute = cell[1];
+      }
+      AppendCp437AsUtf8(out, cell[0]);
+    }
+    if (kind == OutputKind::Ansi) out += "\x1b[0m";  // no colour bleeds past the 80th column
+    out += '\n';
+  }
+  return out;
+}
+
+}  // namespace
+
+int CmdRender(int argc, char** argv) {
+  RenderRequest request;
+  bool helpShown = false;
+  const int parsed = ParseRequest(argc, argv, request, helpShown);
+  if (parsed != kExitDone || helpShown) return parsed;
+
+  TextDocument document;
+  int result = kExitBadInput;
+  if (PrepareDocument(request, document) && LoadBackground(request) && PresentPage(request, document) &&
+      WriteFileWhole(request.out, FormatScreen(VideoMemory(), request.kind)))
+    result = kExitDone;
+  FarFree(document.text);
+  FarFree(BackgroundImage);
+  return result;
 }
