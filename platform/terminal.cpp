@@ -1,17 +1,330 @@
-// Placeholder until the terminal backend lands: no terminal, nothing drawn.
+// The real terminal: raw mode on the controlling tty, video memory painted as changed cells,
+// key bytes decoded, and every way out giving the terminal back as it was found.
 #include "platform/terminal.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <fcntl.h>
+#include <poll.h>
+#include <string>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+#include <vector>
 
-bool TerminalOpen() { return false; }
-bool TerminalIsOpen() { return false; }
-void TerminalScreenCleared() {}
-void TerminalFlush() {}
-int TerminalReadKey() {
-  std::fprintf(stderr, "no terminal to read keys from\n");
-  std::exit(1);
+#include "platform/console.h"
+#include "platform/process.h"
+#include "platform/teletype.h"
+#include "platform/terminal_keys.h"
+#include "platform/terminal_render.h"
+#include "platform/video.h"
+
+namespace {
+
+// How long a lone ESC waits for the rest of a sequence before it counts as the Esc key.
+constexpr int kEscapeWaitMs = 40;
+// An escape sequence longer than this is no key: it is dropped.
+constexpr size_t kLongestPendingInput = 64;
+constexpr size_t kReadChunk = 256;
+
+// Signals that end the program, and faults, after which the terminal is given back first.
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr int kFaultSignals[] = {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+
+struct TerminalState {
+  int fd = -1;
+  termios found{};
+  int foundFlags = 0;
+  termios raw{};
+  TerminalShape shape;
+  ScreenPicture shown;
+  bool shownKnown = false;  // false: the next flush clears and paints everything
+  std::string pendingInput;  // the start of an escape sequence still arriving
+  timespec lastInput{};
+  std::deque<uint8_t> keys;
+  std::string output;
+  bool handlersInstalled = false;
+};
+TerminalState g_terminal;
+
+// Shared with the signal handlers.
+volatile sig_atomic_t g_rawActive = 0;  // the tty is in raw mode now
+volatile sig_atomic_t g_holdingTerminal = 0;  // between open and restore
+volatile sig_atomic_t g_resized = 0;
+volatile sig_atomic_t g_resumed = 0;
+struct sigaction g_previousAction[NSIG];
+
+// Async-signal-safe: the plain attribute, a visible cursor, the modes and flags as found.
+void GiveBackFromSignal() {
+  if (!g_rawActive) return;
+  g_rawActive = 0;
+  static const char kPlain[] = "\x1b[0m\x1b[?25h";
+  [[maybe_unused]] const ssize_t written = write(g_terminal.fd, kPlain, sizeof kPlain - 1);
+  tcsetattr(g_terminal.fd, TCSANOW, &g_terminal.found);
+  fcntl(g_terminal.fd, F_SETFL, g_terminal.foundFlags);
 }
-bool TerminalKeyWaiting() { return false; }
-void TerminalStdout(const char*, size_t) {}
-void TerminalRestore(bool) {}
+
+// Ending signals and faults: give the terminal back, then let the signal take its course
+// (the action that was there before us runs once this handler returns).
+void OnEndingSignal(int signal) {
+  const int savedErrno = errno;
+  GiveBackFromSignal();
+  sigaction(signal, &g_previousAction[signal], nullptr);
+  raise(signal);
+  errno = savedErrno;
+}
+
+void InstallHandler(int signal, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no restart: a key wait wakes up to repaint
+  sigaction(signal, &action, nullptr);
+}
+
+// Ctrl-Z: give the terminal back, stop, and on resume take it again (the SIGCONT handler).
+void OnSuspend(int) {
+  const int savedErrno = errno;
+  GiveBackFromSignal();
+  signal(SIGTSTP, SIG_DFL);
+  raise(SIGTSTP);
+  sigset_t suspend;
+  sigemptyset(&suspend);
+  sigaddset(&suspend, SIGTSTP);
+  sigset_t before;
+  sigprocmask(SIG_UNBLOCK, &suspend, &before);  // stops here until continued
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  InstallHandler(SIGTSTP, OnSuspend);
+  errno = savedErrno;
+}
+
+void OnContinue(int) {
+  const int savedErrno = errno;
+  if (g_holdingTerminal) {
+    tcsetattr(g_terminal.fd, TCSANOW, &g_terminal.raw);
+    g_rawActive = 1;
+    g_resumed = 1;
+  }
+  errno = savedErrno;
+}
+
+void OnResize(int) { g_resized = 1; }
+
+void InstallHandlers() {
+  for (int signal : kEndingSignals) {
+    sigaction(signal, nullptr, &g_previousAction[signal]);
+    if (g_previousAction[signal].sa_handler == SIG_IGN) continue;  // ignored as started (nohup): keep so
+    InstallHandler(signal, OnEndingSignal);
+  }
+  for (int signal : kFaultSignals) {
+    sigaction(signal, nullptr, &g_previousAction[signal]);
+    InstallHandler(signal, OnEndingSignal);
+  }
+  struct sigaction suspend {};
+  sigaction(SIGTSTP, nullptr, &suspend);
+  if (suspend.sa_handler != SIG_IGN) InstallHandler(SIGTSTP, OnSuspend);
+  InstallHandler(SIGCONT, OnContinue);
+  InstallHandler(SIGWINCH, OnResize);
+}
+
+// Ending and suspending signals wait while the terminal is mid-sequence or mid-restore.
+sigset_t BlockSignals() {
+  sigset_t block;
+  sigemptyset(&block);
+  for (int signal : kEndingSignals) sigaddset(&block, signal);
+  sigaddset(&block, SIGTSTP);
+  sigaddset(&block, SIGCONT);
+  sigset_t before;
+  sigprocmask(SIG_BLOCK, &block, &before);
+  return before;
+}
+void UnblockSignals(const sigset_t& before) { sigprocmask(SIG_SETMASK, &before, nullptr); }
+
+void WriteAll(const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t written = write(g_terminal.fd, bytes.data() + done, bytes.size() - done);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return;  // the terminal is gone; the hang-up ends the program
+    }
+    done += static_cast<size_t>(written);
+  }
+}
+
+void ReadShape() {
+  winsize size{};
+  const bool known = ioctl(g_terminal.fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0;
+  g_terminal.shape.columns = known ? size.ws_col : kScreenColumns;
+  g_terminal.shape.rows = known ? size.ws_row : kScreenRows;
+  const char* colorTerm = std::getenv("COLORTERM");
+  const bool trueColor =
+      colorTerm != nullptr && (std::strcmp(colorTerm, "truecolor") == 0 || std::strcmp(colorTerm, "24bit") == 0);
+  g_terminal.shape.colors = trueColor ? TerminalColors::TrueColor : TerminalColors::Ansi16;
+}
+
+// No echo, no line editing, bytes as typed; Ctrl-C, Ctrl-Z and Ctrl-\ still raise their signals.
+termios RawModes(const termios& found) {
+  termios raw = found;
+  raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON);
+  raw.c_cflag |= CS8;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  return raw;
+}
+
+void RestoreAtExit() { TerminalRestore(false); }
+
+long MillisecondsSince(const timespec& then) {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return (now.tv_sec - then.tv_sec) * 1000L + (now.tv_nsec - then.tv_nsec) / 1000000L;
+}
+
+void DecodePending(bool idle) {
+  std::vector<uint8_t> decoded;
+  const size_t used = DecodeKeyBytes(g_terminal.pendingInput, idle, decoded);
+  g_terminal.pendingInput.erase(0, used);
+  g_terminal.keys.insert(g_terminal.keys.end(), decoded.begin(), decoded.end());
+}
+
+[[noreturn]] void TerminalLost() {
+  g_holdingTerminal = 0;
+  ProcessExit(1);
+}
+
+// Takes in what the terminal has sent. `wait`: block until there is something (or until an
+// unfinished escape sequence has waited long enough); a signal cuts the wait short.
+void TakeInput(bool wait) {
+  int timeout = 0;
+  if (wait) {
+    timeout = g_terminal.pendingInput.empty()
+                  ? -1
+                  : static_cast<int>(std::max(0L, kEscapeWaitMs - MillisecondsSince(g_terminal.lastInput)));
+  }
+  pollfd ready{g_terminal.fd, POLLIN, 0};
+  const int count = poll(&ready, 1, timeout);
+  if (count < 0) return;  // a signal: the caller repaints if needed and comes back
+  if (count > 0) {
+    char bytes[kReadChunk];
+    const ssize_t got = read(g_terminal.fd, bytes, sizeof bytes);
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) return;
+    if (got <= 0) TerminalLost();
+    g_terminal.pendingInput.append(bytes, static_cast<size_t>(got));
+    clock_gettime(CLOCK_MONOTONIC, &g_terminal.lastInput);
+    DecodePending(g_terminal.pendingInput.size() > kLongestPendingInput);
+    return;
+  }
+  if (!g_terminal.pendingInput.empty() && MillisecondsSince(g_terminal.lastInput) >= kEscapeWaitMs)
+    DecodePending(true);
+}
+
+}  // namespace
+
+bool TerminalOpen() {
+  if (g_terminal.fd >= 0) return true;
+  const int fd = open("/dev/tty", O_RDWR | O_CLOEXEC);
+  if (fd < 0) return false;
+  termios found{};
+  const int flags = fcntl(fd, F_GETFL);
+  if (tcgetattr(fd, &found) != 0 || flags < 0) {
+    close(fd);
+    return false;
+  }
+  const sigset_t before = BlockSignals();
+  g_terminal.fd = fd;
+  g_terminal.found = found;
+  g_terminal.foundFlags = flags;
+  g_terminal.raw = RawModes(found);
+  g_terminal.shownKnown = false;
+  g_resized = 0;
+  g_resumed = 0;
+  ReadShape();
+  if (!g_terminal.handlersInstalled) {
+    InstallHandlers();
+    std::atexit(RestoreAtExit);
+    g_terminal.handlersInstalled = true;
+  }
+  tcsetattr(fd, TCSADRAIN, &g_terminal.raw);
+  g_holdingTerminal = 1;
+  g_rawActive = 1;
+  UnblockSignals(before);
+  return true;
+}
+
+bool TerminalIsOpen() { return g_terminal.fd >= 0; }
+
+void TerminalScreenCleared() { g_terminal.shownKnown = false; }
+
+void TerminalFlush() {
+  if (g_terminal.fd < 0) return;
+  if (g_resized) {
+    g_resized = 0;
+    ReadShape();
+    g_terminal.shownKnown = false;
+  }
+  if (g_resumed) {
+    g_resumed = 0;
+    g_terminal.shownKnown = false;
+  }
+  static ScreenPicture next;
+  std::memcpy(next.cells, VideoMemory(), kVideoBytes);
+  next.cursorColumn = ConsoleWhereX();
+  next.cursorRow = ConsoleWhereY();
+  next.cursorVisible = ConsoleCursorVisible();
+  g_terminal.output.clear();
+  RenderPicture(g_terminal.shownKnown ? &g_terminal.shown : nullptr, next, g_terminal.shape, g_terminal.output);
+  const sigset_t before = BlockSignals();
+  WriteAll(g_terminal.output);
+  UnblockSignals(before);
+  g_terminal.shown = next;
+  g_terminal.shownKnown = true;
+}
+
+int TerminalReadKey() {
+  if (g_terminal.fd < 0) {
+    std::fprintf(stderr, "%s: no terminal to read keys from\n", program_invocation_short_name);
+    std::exit(1);
+  }
+  while (g_terminal.keys.empty()) {
+    TerminalFlush();
+    TakeInput(true);
+  }
+  const int key = g_terminal.keys.front();
+  g_terminal.keys.pop_front();
+  return key;
+}
+
+bool TerminalKeyWaiting() {
+  if (g_terminal.fd < 0) return false;
+  TerminalFlush();
+  if (g_terminal.keys.empty()) TakeInput(false);
+  return !g_terminal.keys.empty();
+}
+
+void TerminalStdout(const char* bytes, size_t count) {
+  TeletypeWrite(bytes, count);
+  TerminalFlush();
+}
+
+void TerminalRestore(bool forExec) {
+  if (g_terminal.fd < 0) return;
+  if (g_holdingTerminal) TerminalFlush();
+  const sigset_t before = BlockSignals();
+  if (g_holdingTerminal) WriteAll(forExec ? "\x1b[0m" : "\x1b[0m\x1b[?25h");
+  g_holdingTerminal = 0;
+  g_rawActive = 0;
+  // TCSADRAIN, not TCSAFLUSH: keys typed meanwhile stay for whatever runs next.
+  tcsetattr(g_terminal.fd, TCSADRAIN, &g_terminal.found);
+  fcntl(g_terminal.fd, F_SETFL, g_terminal.foundFlags);
+  close(g_terminal.fd);
+  g_terminal.fd = -1;
+  UnblockSignals(before);
+}

@@ -1,0 +1,34 @@
+// Turns pictures of the 80x25 text screen into the VT bytes that bring a terminal up to date.
+// Pure: no terminal needed, so what is sent can be checked byte for byte.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "platform/video.h"
+
+enum class TerminalColors { Ansi16, TrueColor };
+
+struct TerminalShape {
+  int columns = kScreenColumns;
+  int rows = kScreenRows;
+  TerminalColors colors = TerminalColors::Ansi16;
+};
+
+// What the terminal shows (or is to show): video memory's cells and the cursor.
+struct ScreenPicture {
+  uint8_t cells[kVideoBytes] = {};
+  int cursorColumn = 1;  // 1-based
+  int cursorRow = 1;
+  bool cursorVisible = true;
+};
+
+// Appends to `out` the bytes that turn a terminal showing `shown` into one showing `next`:
+// only the cells that differ, the cursor's place and shape. `shown` null: what the terminal
+// shows is unknown, so it is cleared whole and every cell is painted. A terminal smaller
+// than 80x25 gets what fits and, on its last line, a note of the size needed.
+void RenderPicture(const ScreenPicture* shown, const ScreenPicture& next, const TerminalShape& shape,
+                   std::string& out);
+
+// The cursor place RenderPicture leaves the terminal's cursor at for a console cursor that
+// may stand off the screen or outside a small terminal.
+void VisibleCursor(const TerminalShape& shape, int column, int row, int& visibleColumn, int& visibleRow);
