@@ -1,0 +1,27 @@
+#include "tests/print/paper.h"
+
+#include <cstring>
+#include <stdexcept>
+
+#include "platform/farheap.h"
+#include "present/markup.h"
+
+TextDocument PreparedDocument(const std::string& text, int16_t left, int16_t right) {
+  const std::string file = text + "\x1A";
+  FarPtr block = FarMalloc(static_cast<uint32_t>(file.size()));
+  if (FarIsNull(block)) throw std::runtime_error("no far memory for the test document");
+  std::memcpy(FarAddress(block), file.data(), file.size());
+  FarAddress(block)[file.size() - 1] = 0;
+
+  TextDocument document;
+  document.text = block;
+  document.pages[0] = block;
+  document.left = left;
+  document.top = 3;
+  document.right = right;
+  document.bottom = 22;
+  document.bgColor = 7;
+  document.fgColor = 0;
+  IndexPages(document);
+  return document;
+}
