@@ -187,6 +187,27 @@ TEST_F(LoadVLIB, ACallersBufferIsFilledToTheChunksSizeWithoutWaiting) {
   EXPECT_TRUE(MemoryDelays().empty());
 }
 
+TEST_F(LoadVLIB, ABiggerBufferIsNotWrittenPastTheChunksSize) {
+  const std::string prose = Prose(3000);
+  std::string library = Built({{"TEXT", "hello world", COMPRESS_NONE}, {"PACKED", prose, COMPRESS_LZSS}});
+  Patch(library, EntryAt(0) + kSizeField, Le32(5));
+  Patch(library, EntryAt(1) + kSizeField, Le32(100));
+  const std::string path = folder.File("lib.shl");
+  WriteBytes(path, library);
+  struct Bounded {
+    const char* chunk;
+    uint16_t result;
+    std::string loaded;
+  };
+  const Bounded cases[] = {{"TEXT", 0, "hello"}, {"PACKED", 1, prose.substr(0, 100)}};
+  for (const Bounded& row : cases) {
+    SCOPED_TRACE(row.chunk);
+    FarPtr buffer = FarFromBytes(std::string(200, '#'));
+    EXPECT_EQ(LoadVLIBFile(path.c_str(), row.chunk, buffer), row.result);
+    EXPECT_EQ(FarBytes(buffer, 200), row.loaded + std::string(200 - row.loaded.size(), '#'));
+  }
+}
+
 TEST_F(LoadVLIB, NoFarMemoryForTheChunk) {
   const std::string path = folder.File("lib.shl");
   WriteBytes(path, Built({{"SCREEN", Prose(4007), COMPRESS_NONE}}));
