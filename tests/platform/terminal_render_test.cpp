@@ -1,0 +1,401 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/terminal_glyphs.h"
+#include "platform/terminal_render.h"
+
+namespace {
+
+// A terminal just capable enough to apply what the renderer sends: cursor moves (CUP, CUF),
+// clear (ED 2), SGR (16 colours, 38;2 / 48;2, blink, reverse), cursor show/hide, UTF-8 text
+// with the wrap that waits at the last column.
+struct ModelCell {
+  uint32_t glyph = '?';
+  std::string fg = "garbage";
+  std::string bg = "garbage";
+  bool blink = false;
+  bool operator==(const ModelCell&) const = default;
+};
+
+struct ModelTerminal {
+  int columns = 80;
+  int rows = 25;
+  std::vector<ModelCell> cells = std::vector<ModelCell>(static_cast<size_t>(columns * rows));
+  int row = 1;
+  int column = 1;
+  bool cursorVisible = false;
+  std::string fg = "default";
+  std::string bg = "default";
+  bool blink = false;
+  bool reverse = false;
+};
+
+ModelTerminal MakeModel(int columns, int rows) {
+  ModelTerminal model;
+  model.columns = columns;
+  model.rows = rows;
+  model.cells.assign(static_cast<size_t>(columns * rows), ModelCell{});
+  return model;
+}
+
+ModelCell& ModelAt(ModelTerminal& model, int column, int row) {
+  return model.cells[static_cast<size_t>((row - 1) * model.columns + (column - 1))];
+}
+
+std::vector<int> Numbers(const std::string& parameters) {
+  std::vector<int> numbers{0};
+  for (char c : parameters) {
+    if (c == ';')
+      numbers.push_back(0);
+    else
+      numbers.back() = numbers.back() * 10 + (c - '0');
+  }
+  return numbers;
+}
+
+void ApplySgr(ModelTerminal& model, const std::vector<int>& n) {
+  for (size_t i = 0; i < n.size(); ++i) {
+    const int code = n[i];
+    if (code == 0) {
+      model.fg = model.bg = "default";
+      model.blink = model.reverse = false;
+    } else if (code == 5 || code == 25) {
+      model.blink = code == 5;
+    } else if (code == 7) {
+      model.reverse = true;
+    } else if ((code == 38 || code == 48) && i + 4 < n.size() && n[i + 1] == 2) {
+      const std::string rgb = std::to_string(n[i + 2]) + "," + std::to_string(n[i + 3]) + "," + std::to_string(n[i + 4]);
+      (code == 38 ? model.fg : model.bg) = rgb;
+      i += 4;
+    } else if ((code >= 30 && code <= 37) || (code >= 90 && code <= 97)) {
+      model.fg = "ansi" + std::to_string(code);
+    } else if (code >= 40 && code <= 47) {
+      model.bg = "ansi" + std::to_string(code);
+    } else {
+      ADD_FAILURE() << "unexpected SGR " << code;
+    }
+  }
+}
+
+void Apply(ModelTerminal& model, const std::string& bytes) {
+  size_t at = 0;
+  while (at < bytes.size()) {
+    const auto byte = static_cast<uint8_t>(bytes[at]);
+    if (byte == 0x1B) {
+      ASSERT_EQ(bytes.at(at + 1), '[');
+      size_t end = at + 2;
+      while (end < bytes.size() && !(bytes[end] >= 0x40 && bytes[end] <= 0x7E)) ++end;
+      ASSERT_LT(end, bytes.size());
+      const std::string parameters = bytes.substr(at + 2, end - at - 2);
+      const char final = bytes[end];
+      at = end + 1;
+      if (parameters == "?25" && (final == 'h' || final == 'l')) {
+        model.cursorVisible = final == 'h';
+      } else if (final == 'H') {
+        const std::vector<int> n = Numbers(parameters);
+        model.row = n[0] == 0 ? 1 : n[0];
+        model.column = n.size() < 2 || n[1] == 0 ? 1 : n[1];
+      } else if (final == 'C') {
+        const int count = Numbers(parameters)[0];
+        model.column = std::min(model.columns, model.column + (count == 0 ? 1 : count));
+      } else if (final == 'J' && parameters == "2") {
+        for (ModelCell& cell : model.cells) cell = ModelCell{' ', "default", "default", false};
+      } else if (final == 'm') {
+        ApplySgr(model, Numbers(parameters));
+      } else {
+        ADD_FAILURE() << "unexpected sequence ESC [ " << parameters << final;
+      }
+      continue;
+    }
+    uint32_t glyph = byte;
+    size_t length = 1;
+    if (byte >= 0xE0) {
+      glyph = ((byte & 0x0Fu) << 12) | ((bytes[at + 1] & 0x3Fu) << 6) | (bytes[at + 2] & 0x3Fu);
+      length = 3;
+    } else if (byte >= 0xC0) {
+      glyph = ((byte & 0x1Fu) << 6) | (bytes[at + 1] & 0x3Fu);
+      length = 2;
+    } else {
+      ASSERT_GE(byte, 0x20) << "control byte in output";
+    }
+    at += length;
+    if (model.column > model.columns) {  // the wrap waiting at the last column happens now
+      model.column = 1;
+      ASSERT_LT(model.row, model.rows) << "output scrolled the terminal";
+      ++model.row;
+    }
+    ModelCell& cell = ModelAt(model, model.column, model.row);
+    cell = ModelCell{glyph, model.reverse ? "reverse" : model.fg, model.reverse ? "reverse" : model.bg, model.blink};
+    ++model.column;
+  }
+}
+
+const char* const kAnsiFg[16] = {"ansi30", "ansi34", "ansi32", "ansi36", "ansi31", "ansi35", "ansi33", "ansi37",
+                                 "ansi90", "ansi94", "ansi92", "ansi96", "ansi91", "ansi95", "ansi93", "ansi97"};
+const char* const kVga[16] = {"0,0,0",     "0,0,170",    "0,170,0",    "0,170,170",  "170,0,0",    "170,0,170",
+                              "170,85,0",  "170,170,170", "85,85,85",  "85,85,255",  "85,255,85",  "85,255,255",
+                              "255,85,85", "255,85,255", "255,255,85", "255,255,255"};
+
+ModelCell Expected(uint8_t ch, uint8_t attribute, TerminalColors colors) {
+  const int fg = attribute & 0x0F;
+  const int bg = (attribute >> 4) & 0x07;
+  if (colors == TerminalColors::TrueColor)
+    return ModelCell{GlyphCodePoint(ch), kVga[fg], kVga[bg], (attribute & 0x80) != 0};
+  return ModelCell{GlyphCodePoint(ch), kAnsiFg[fg], "ansi" + std::to_string(40 + (std::string(kAnsiFg[bg]).back() - '0')),
+                   (attribute & 0x80) != 0};
+}
+
+// A blank shows only its background, so its foreground and blink need not match.
+bool LooksRight(const ModelCell& shown, const ModelCell& expected) {
+  if (shown.glyph != expected.glyph || shown.bg != expected.bg) return false;
+  if (expected.glyph == ' ' || expected.glyph == 0xA0) return true;
+  return shown.fg == expected.fg && shown.blink == expected.blink;
+}
+
+// The model shows `picture` in its visible area, with the cursor where the picture has it.
+void ExpectShows(const ModelTerminal& model, const ScreenPicture& picture, TerminalColors colors, int rows = 25,
+                 int columns = 80) {
+  ModelTerminal copy = model;
+  int wrong = 0;
+  for (int row = 1; row <= rows; ++row) {
+    for (int column = 1; column <= columns; ++column) {
+      const uint8_t* cell = picture.cells + ((row - 1) * 80 + (column - 1)) * 2;
+      const ModelCell expected = Expected(cell[0], cell[1], colors);
+      const ModelCell& shown = ModelAt(copy, column, row);
+      if (!LooksRight(shown, expected) && ++wrong <= 3)
+        ADD_FAILURE() << "cell " << column << "," << row << " shows U+" << std::hex << shown.glyph << " " << shown.fg
+                      << "/" << shown.bg << " instead of U+" << expected.glyph << " " << expected.fg << "/"
+                      << expected.bg;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(model.cursorVisible, picture.cursorVisible);
+}
+
+void SetCell(ScreenPicture& picture, int column, int row, uint8_t ch, uint8_t attribute) {
+  uint8_t* cell = picture.cells + ((row - 1) * 80 + (column - 1)) * 2;
+  cell[0] = ch;
+  cell[1] = attribute;
+}
+
+ScreenPicture BlankPicture() {
+  ScreenPicture picture;
+  for (int i = 0; i < kVideoBytes; i += 2) {
+    picture.cells[i] = ' ';
+    picture.cells[i + 1] = 0x07;
+  }
+  return picture;
+}
+
+// Every code and attribute, in a pattern with runs of equal colours as real screens have.
+ScreenPicture BusyPicture() {
+  ScreenPicture picture;
+  for (int i = 0; i < kVideoBytes; i += 2) {
+    picture.cells[i] = static_cast<uint8_t>(i / 2);
+    picture.cells[i + 1] = static_cast<uint8_t>((i / 16) % 256);
+  }
+  picture.cursorColumn = 40;
+  picture.cursorRow = 12;
+  return picture;
+}
+
+TerminalShape Shape(TerminalColors colors, int columns = 80, int rows = 25) {
+  TerminalShape shape;
+  shape.columns = columns;
+  shape.rows = rows;
+  shape.colors = colors;
+  return shape;
+}
+
+std::string Render(const ScreenPicture* shown, const ScreenPicture& next, const TerminalShape& shape) {
+  std::string out;
+  RenderPicture(shown, next, shape, out);
+  return out;
+}
+
+TEST(TerminalRender, FirstPaintClearsAndPaintsEveryCell) {
+  for (TerminalColors colors : {TerminalColors::Ansi16, TerminalColors::TrueColor}) {
+    SCOPED_TRACE(colors == TerminalColors::Ansi16 ? "16 colours" : "true colour");
+    const ScreenPicture busy = BusyPicture();
+    const std::string out = Render(nullptr, busy, Shape(colors));
+    EXPECT_EQ(out.rfind("\x1b[0m\x1b[H\x1b[2J", 0), 0u) << "starts with plain colours and a clear";
+    ModelTerminal model = MakeModel(80, 25);
+    Apply(model, out);
+    ExpectShows(model, busy, colors);
+    EXPECT_EQ(model.column, 40);
+    EXPECT_EQ(model.row, 12);
+  }
+}
+
+// A bigger terminal is cleared whole, and the 80x25 screen sits in its top left corner.
+TEST(TerminalRender, BiggerTerminalClearedWhole) {
+  const ScreenPicture busy = BusyPicture();
+  ModelTerminal model = MakeModel(100, 30);
+  Apply(model, Render(nullptr, busy, Shape(TerminalColors::Ansi16, 100, 30)));
+  ExpectShows(model, busy, TerminalColors::Ansi16);
+  for (int row = 1; row <= 30; ++row)
+    for (int column = row <= 25 ? 81 : 1; column <= 100; ++column)
+      ASSERT_EQ(ModelAt(model, column, row), (ModelCell{' ', "default", "default", false})) << column << "," << row;
+}
+
+struct UpdateCase {
+  const char* name;
+  void (*change)(ScreenPicture&);
+};
+
+const UpdateCase kUpdates[] = {
+    {"nothing", [](ScreenPicture&) {}},
+    {"one cell", [](ScreenPicture& p) { SetCell(p, 10, 5, 'A', 0x1E); }},
+    {"last cell of the screen", [](ScreenPicture& p) { SetCell(p, 80, 25, 0xDB, 0x4F); }},
+    {"last column then the next row", [](ScreenPicture& p) {
+       SetCell(p, 80, 3, 'x', 0x02);
+       SetCell(p, 1, 4, 'y', 0x03);
+     }},
+    {"scattered cells with short and long gaps", [](ScreenPicture& p) {
+       for (int column : {3, 5, 9, 14, 30, 31, 79}) SetCell(p, column, 7, 'q', 0x07);
+     }},
+    {"a whole row of text", [](ScreenPicture& p) {
+       for (int column = 1; column <= 80; ++column) SetCell(p, column, 20, static_cast<uint8_t>('a' + column % 26), 0x70);
+     }},
+    {"blanks in other foregrounds", [](ScreenPicture& p) {
+       for (int column = 1; column <= 80; ++column) SetCell(p, column, 9, ' ', static_cast<uint8_t>(0x10 | (column % 16)));
+     }},
+    {"blink on and off", [](ScreenPicture& p) {
+       SetCell(p, 1, 1, 'B', 0x8E);
+       SetCell(p, 2, 1, 'b', 0x0E);
+       SetCell(p, 3, 1, 'B', 0x8E);
+     }},
+    {"cursor moves", [](ScreenPicture& p) {
+       p.cursorColumn = 7;
+       p.cursorRow = 22;
+     }},
+    {"cursor hidden", [](ScreenPicture& p) { p.cursorVisible = false; }},
+    {"cursor off the screen is kept on it", [](ScreenPicture& p) {
+       p.cursorColumn = 81;
+       p.cursorRow = 26;
+     }},
+};
+
+// After any update, the terminal shows exactly the new picture, whatever it showed before.
+TEST(TerminalRender, UpdateBringsTheTerminalUpToDate) {
+  for (TerminalColors colors : {TerminalColors::Ansi16, TerminalColors::TrueColor}) {
+    for (const ScreenPicture& start : {BlankPicture(), BusyPicture()}) {
+      for (const UpdateCase& update : kUpdates) {
+        SCOPED_TRACE(update.name);
+        ModelTerminal model = MakeModel(80, 25);
+        Apply(model, Render(nullptr, start, Shape(colors)));
+        ScreenPicture next = start;
+        update.change(next);
+        Apply(model, Render(&start, next, Shape(colors)));
+        ExpectShows(model, next, colors);
+        int column = 0;
+        int row = 0;
+        VisibleCursor(Shape(colors), next.cursorColumn, next.cursorRow, column, row);
+        EXPECT_EQ(model.column, column);
+        EXPECT_EQ(model.row, row);
+      }
+    }
+  }
+}
+
+TEST(TerminalRender, SendsOnlyWhatChanged) {
+  const ScreenPicture blank = BlankPicture();
+  EXPECT_EQ(Render(&blank, blank, Shape(TerminalColors::Ansi16)), "") << "no change, no bytes";
+
+  ScreenPicture oneCell = blank;
+  SetCell(oneCell, 10, 5, 'A', 0x14);  // red on blue
+  EXPECT_EQ(Render(&blank, oneCell, Shape(TerminalColors::Ansi16)), "\x1b[5;10H\x1b[0;31;44mA\x1b[H");
+
+  ScreenPicture hidden = blank;
+  hidden.cursorVisible = false;
+  EXPECT_EQ(Render(&blank, hidden, Shape(TerminalColors::Ansi16)), "\x1b[?25l");
+}
+
+TEST(TerminalRender, PageTurnSendsFarLessThanAFullPaint) {
+  ScreenPicture pageOne = BusyPicture();
+  for (int row = 3; row <= 22; ++row)
+    for (int column = 5; column <= 75; ++column) SetCell(pageOne, column, row, ' ', 0x17);
+  ScreenPicture pageTwo = pageOne;
+  const std::string line = "The quick brown fox jumps over the lazy dog again and again.";
+  for (int row = 3; row <= 22; row += 2)
+    for (size_t i = 0; i < line.size(); ++i)
+      SetCell(pageTwo, 5 + static_cast<int>(i), row, static_cast<uint8_t>(line[(i + row) % line.size()]), 0x1F);
+  for (TerminalColors colors : {TerminalColors::Ansi16, TerminalColors::TrueColor}) {
+    const size_t full = Render(nullptr, pageTwo, Shape(colors)).size();
+    const size_t turn = Render(&pageOne, pageTwo, Shape(colors)).size();
+    EXPECT_LT(turn * 4, full) << "page turn " << turn << " bytes, full paint " << full;
+  }
+}
+
+struct ColourCase {
+  uint8_t attribute;
+  const char* ansi16;
+  const char* trueColor;
+};
+
+// The PC's colour order (blue 1, red 4, brown 6) against ANSI's (red 1, yellow 3, blue 4).
+const ColourCase kColours[] = {
+    {0x07, "0;37;40", "0;38;2;170;170;170;48;2;0;0;0"},
+    {0x01, "0;34;40", "0;38;2;0;0;170;48;2;0;0;0"},
+    {0x04, "0;31;40", "0;38;2;170;0;0;48;2;0;0;0"},
+    {0x06, "0;33;40", "0;38;2;170;85;0;48;2;0;0;0"},
+    {0x03, "0;36;40", "0;38;2;0;170;170;48;2;0;0;0"},
+    {0x08, "0;90;40", "0;38;2;85;85;85;48;2;0;0;0"},
+    {0x09, "0;94;40", "0;38;2;85;85;255;48;2;0;0;0"},
+    {0x0E, "0;93;40", "0;38;2;255;255;85;48;2;0;0;0"},
+    {0x1F, "0;97;44", "0;38;2;255;255;255;48;2;0;0;170"},
+    {0x40, "0;30;41", "0;38;2;0;0;0;48;2;170;0;0"},
+    {0x60, "0;30;43", "0;38;2;0;0;0;48;2;170;85;0"},
+    {0x8C, "0;91;40;5", "0;38;2;255;85;85;48;2;0;0;0;5"},
+    {0xF0, "0;30;47;5", "0;38;2;0;0;0;48;2;170;170;170;5"},
+};
+
+TEST(TerminalRender, ColoursInBothModes) {
+  const ScreenPicture blank = BlankPicture();
+  for (const ColourCase& c : kColours) {
+    SCOPED_TRACE(c.attribute);
+    ScreenPicture next = blank;
+    SetCell(next, 2, 1, 'x', c.attribute);
+    EXPECT_EQ(Render(&blank, next, Shape(TerminalColors::Ansi16)), std::string("\x1b[C\x1b[") + c.ansi16 + "mx\x1b[H");
+    EXPECT_EQ(Render(&blank, next, Shape(TerminalColors::TrueColor)),
+              std::string("\x1b[C\x1b[") + c.trueColor + "mx\x1b[H");
+  }
+}
+
+// Within one flush a colour change sends only what differs from the cell before.
+TEST(TerminalRender, AttributeChangesSendOnlyTheDifference) {
+  const ScreenPicture blank = BlankPicture();
+  ScreenPicture next = blank;
+  SetCell(next, 1, 1, 'a', 0x17);
+  SetCell(next, 2, 1, 'b', 0x1E);  // foreground only
+  SetCell(next, 3, 1, 'c', 0x2E);  // background only
+  SetCell(next, 4, 1, 'd', 0xAE);  // blink only
+  SetCell(next, 5, 1, 'e', 0x2E);  // blink off
+  EXPECT_EQ(Render(&blank, next, Shape(TerminalColors::Ansi16)),
+            "\x1b[0;37;44ma\x1b[93mb\x1b[42mc\x1b[5md\x1b[25me\x1b[H");
+}
+
+TEST(TerminalRender, SmallTerminalShowsWhatFitsAndANote) {
+  const ScreenPicture busy = BusyPicture();
+  ModelTerminal model = MakeModel(60, 20);
+  Apply(model, Render(nullptr, busy, Shape(TerminalColors::Ansi16, 60, 20)));
+  ExpectShows(model, busy, TerminalColors::Ansi16, 19, 60);
+  std::string note;
+  for (int column = 1; column <= 60; ++column) note.push_back(static_cast<char>(ModelAt(model, column, 20).glyph));
+  EXPECT_EQ(note.rfind("Needs an 80x25 terminal; this one is 60x20.", 0), 0u) << note;
+  EXPECT_EQ(model.row, 12);
+  EXPECT_EQ(model.column, 40);
+
+  ScreenPicture corner = busy;
+  corner.cursorColumn = 80;
+  corner.cursorRow = 25;
+  ModelTerminal tiny = MakeModel(20, 5);
+  Apply(tiny, Render(nullptr, corner, Shape(TerminalColors::Ansi16, 20, 5)));
+  ExpectShows(tiny, corner, TerminalColors::Ansi16, 4, 20);
+  EXPECT_EQ(tiny.column, 20) << "cursor kept inside what is shown";
+  EXPECT_EQ(tiny.row, 4);
+}
+
+}  // namespace
