@@ -1,12 +1,80 @@
-// Placeholder: this command lands with its own work.
+// shlkit pack / unpack: a data file into a "CMP1" LZH file, and any data file back to its bytes.
+#include <cstdio>
+#include <string>
+
+#include "platform/memory_backend.h"
+#include "tools/lzh_encoder.h"
 #include "tools/shlkit_commands.h"
 #include "tools/shlkit_io.h"
 
-int CmdPack(int, char**) {
-  Complain("this command is not built yet");
-  return kExitBadUsage;
+namespace {
+
+const char kPackUsage[] =
+    "usage: shlkit pack IN OUT\n"
+    "\n"
+    "Writes OUT as a \"CMP1\" file of compression type 2 (LZH) holding the bytes of IN.\n"
+    "IN may itself be stored or \"CMP1\"; it is read as the shell reads its data files.\n"
+    "The shell reads a data file of at most 65,535 bytes, so a larger result is refused.\n"
+    "Exit codes: 0 done, 1 bad input, 2 bad usage.\n";
+
+const char kUnpackUsage[] =
+    "usage: shlkit unpack IN OUT\n"
+    "\n"
+    "Writes OUT with the bytes that the shell loads from the data file IN (stored or \"CMP1\").\n"
+    "Exit codes: 0 done, 1 bad input, 2 bad usage.\n";
+
+// The largest file that one far read of the loader takes in.
+constexpr size_t kLargestDataFile = 0xFFFF;
+
+// Parses "IN OUT" (or --help). Returns -1 when the command should go on, else its exit code.
+int CheckArguments(int argc, char** argv, const char* usage) {
+  for (int i = 0; i < argc; ++i) {
+    if (IsHelp(argv[i])) {
+      std::fputs(usage, stdout);
+      return kExitDone;
+    }
+  }
+  if (argc != 2) {
+    Complain(argc < 2 ? "expected IN and OUT" : "too many arguments");
+    std::fputs(usage, stderr);
+    return kExitBadUsage;
+  }
+  return -1;
 }
-int CmdUnpack(int, char**) {
-  Complain("this command is not built yet");
-  return kExitBadUsage;
+
+// The loader ends the program on some inputs; under the memory platform that arrives here as
+// ProcessEnded, which becomes a refusal of the input.
+bool LoadInput(const std::string& path, std::string& bytes) {
+  try {
+    return LoadDataFile(path, bytes);
+  } catch (const ProcessEnded&) {
+    std::string said = MemoryStdout();
+    while (!said.empty() && (said.back() == '\n' || said.back() == '\r')) said.pop_back();
+    Complain("cannot load " + path + (said.empty() ? std::string() : ": " + said));
+    return false;
+  }
+}
+
+}  // namespace
+
+int CmdPack(int argc, char** argv) {
+  const int early = CheckArguments(argc, argv, kPackUsage);
+  if (early >= 0) return early;
+  std::string raw;
+  if (!LoadInput(argv[0], raw)) return kExitBadInput;
+  const std::string packed = LzhMakeCmp1File(raw);
+  if (packed.size() > kLargestDataFile) {
+    Complain("the packed file would be " + std::to_string(packed.size()) + " bytes; the shell loads at most " +
+             std::to_string(kLargestDataFile));
+    return kExitBadInput;
+  }
+  return WriteFileWhole(argv[1], packed) ? kExitDone : kExitBadInput;
+}
+
+int CmdUnpack(int argc, char** argv) {
+  const int early = CheckArguments(argc, argv, kUnpackUsage);
+  if (early >= 0) return early;
+  std::string raw;
+  if (!LoadInput(argv[0], raw)) return kExitBadInput;
+  return WriteFileWhole(argv[1], raw) ? kExitDone : kExitBadInput;
 }
