@@ -45,6 +45,10 @@ struct TerminalState {
   TerminalShape shape;
   ScreenPicture shown;
   bool shownKnown = false;  // false: the next flush clears and paints everything
+  // Until the program clears the screen or changes a cell, the terminal keeps what the program
+  // before it left there, as video memory does on the PC (the viewer prints over it).
+  bool keepsWhatWasThere = false;
+  uint8_t videoAtOpen[kVideoBytes] = {};
   std::string pendingInput;  // the start of an escape sequence still arriving
   timespec lastInput{};
   std::deque<uint8_t> keys;
@@ -195,6 +199,13 @@ void DecodePending(bool idle) {
   g_terminal.keys.insert(g_terminal.keys.end(), decoded.begin(), decoded.end());
 }
 
+// Nothing is painted while this holds; standard output goes to the terminal as it is.
+bool KeepsWhatWasThere() {
+  if (g_terminal.keepsWhatWasThere && std::memcmp(VideoMemory(), g_terminal.videoAtOpen, kVideoBytes) != 0)
+    g_terminal.keepsWhatWasThere = false;
+  return g_terminal.keepsWhatWasThere;
+}
+
 [[noreturn]] void TerminalLost() {
   g_holdingTerminal = 0;
   ProcessExit(1);
@@ -244,6 +255,8 @@ bool TerminalOpen() {
   g_terminal.foundFlags = flags;
   g_terminal.raw = RawModes(found);
   g_terminal.shownKnown = false;
+  g_terminal.keepsWhatWasThere = true;
+  std::memcpy(g_terminal.videoAtOpen, VideoMemory(), kVideoBytes);
   g_resized = 0;
   g_resumed = 0;
   ReadShape();
@@ -261,10 +274,13 @@ bool TerminalOpen() {
 
 bool TerminalIsOpen() { return g_terminal.fd >= 0; }
 
-void TerminalScreenCleared() { g_terminal.shownKnown = false; }
+void TerminalScreenCleared() {
+  g_terminal.shownKnown = false;
+  g_terminal.keepsWhatWasThere = false;
+}
 
 void TerminalFlush() {
-  if (g_terminal.fd < 0) return;
+  if (g_terminal.fd < 0 || KeepsWhatWasThere()) return;
   if (g_resized) {
     g_resized = 0;
     ReadShape();
@@ -310,6 +326,10 @@ bool TerminalKeyWaiting() {
 }
 
 void TerminalStdout(const char* bytes, size_t count) {
+  if (KeepsWhatWasThere()) {
+    WriteAll(std::string(bytes, count));
+    return;
+  }
   TeletypeWrite(bytes, count);
   TerminalFlush();
 }
