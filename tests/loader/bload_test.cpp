@@ -47,7 +47,10 @@ class BLoadFiles : public ::testing::Test {
     folder = MakeTempFolder();
     ASSERT_FALSE(folder.path.empty());
   }
-  void TearDown() override { RemoveTempFolder(folder); }
+  void TearDown() override {
+    RemoveTempFolder(folder);
+    FarHeapSetSize(kDefaultFarHeapBytes);  // the blocks BLoad handed over, as the program's end would
+  }
 
   void Check(const Row& row) {
     PlatformStartMemory();

@@ -23,6 +23,8 @@ class Lzh : public ::testing::Test {
     PlatformStartMemory();
     ForgetFatalError();
   }
+  // Releases the blocks a case left to the caller, as the program's end would.
+  void TearDown() override { FarHeapSetSize(kDefaultFarHeapBytes); }
 };
 
 constexpr uint8_t kUntouched = 0xEE;

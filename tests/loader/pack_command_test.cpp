@@ -22,7 +22,10 @@ class PackCommands : public ::testing::Test {
     folder = MakeTempFolder();
     ASSERT_FALSE(folder.path.empty());
   }
-  void TearDown() override { RemoveTempFolder(folder); }
+  void TearDown() override {
+    RemoveTempFolder(folder);
+    FarHeapSetSize(kDefaultFarHeapBytes);  // the blocks BLoad handed over, as the program's end would
+  }
 
   std::string In(const std::string& name) const { return (folder.path / name).string(); }
 
