@@ -45,10 +45,13 @@ struct TerminalState {
   TerminalShape shape;
   ScreenPicture shown;
   bool shownKnown = false;  // false: the next flush clears and paints everything
-  // Until the program clears the screen or changes a cell, the terminal keeps what the program
-  // before it left there, as video memory does on the PC (the viewer prints over it).
+  // Until the program shows anything, clears, draws or moves the cursor, the terminal keeps
+  // what the program before it left there, as video memory does on the PC: a program that only
+  // prints (the viewer's usage text) prints below it.
   bool keepsWhatWasThere = false;
   uint8_t videoAtOpen[kVideoBytes] = {};
+  int cursorColumnAtOpen = 1;
+  int cursorRowAtOpen = 1;
   std::string pendingInput;  // the start of an escape sequence still arriving
   timespec lastInput{};
   std::deque<uint8_t> keys;
@@ -199,9 +202,11 @@ void DecodePending(bool idle) {
   g_terminal.keys.insert(g_terminal.keys.end(), decoded.begin(), decoded.end());
 }
 
-// Nothing is painted while this holds; standard output goes to the terminal as it is.
+// While this holds, standard output goes to the terminal as it is and the exit paints nothing.
 bool KeepsWhatWasThere() {
-  if (g_terminal.keepsWhatWasThere && std::memcmp(VideoMemory(), g_terminal.videoAtOpen, kVideoBytes) != 0)
+  if (g_terminal.keepsWhatWasThere &&
+      (std::memcmp(VideoMemory(), g_terminal.videoAtOpen, kVideoBytes) != 0 ||
+       ConsoleWhereX() != g_terminal.cursorColumnAtOpen || ConsoleWhereY() != g_terminal.cursorRowAtOpen))
     g_terminal.keepsWhatWasThere = false;
   return g_terminal.keepsWhatWasThere;
 }
@@ -257,6 +262,8 @@ bool TerminalOpen() {
   g_terminal.shownKnown = false;
   g_terminal.keepsWhatWasThere = true;
   std::memcpy(g_terminal.videoAtOpen, VideoMemory(), kVideoBytes);
+  g_terminal.cursorColumnAtOpen = ConsoleWhereX();
+  g_terminal.cursorRowAtOpen = ConsoleWhereY();
   g_resized = 0;
   g_resumed = 0;
   ReadShape();
@@ -280,7 +287,8 @@ void TerminalScreenCleared() {
 }
 
 void TerminalFlush() {
-  if (g_terminal.fd < 0 || KeepsWhatWasThere()) return;
+  if (g_terminal.fd < 0) return;
+  g_terminal.keepsWhatWasThere = false;
   if (g_resized) {
     g_resized = 0;
     ReadShape();
@@ -336,7 +344,7 @@ void TerminalStdout(const char* bytes, size_t count) {
 
 void TerminalRestore(bool forExec) {
   if (g_terminal.fd < 0) return;
-  if (g_holdingTerminal) TerminalFlush();
+  if (g_holdingTerminal && !KeepsWhatWasThere()) TerminalFlush();
   const sigset_t before = BlockSignals();
   if (g_holdingTerminal) WriteAll(forExec ? "\x1b[0m" : "\x1b[0m\x1b[?25h");
   g_holdingTerminal = 0;

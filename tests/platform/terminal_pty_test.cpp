@@ -1,0 +1,323 @@
+// The real terminal backend, driven through a pseudo-terminal: each case runs in a child
+// process whose controlling terminal is the pty; this process plays the user and the screen.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <poll.h>
+#include <string>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "platform/backend.h"
+#include "platform/console.h"
+#include "platform/keyboard.h"
+#include "platform/process.h"
+#include "platform/terminal.h"
+#include "platform/video.h"
+
+namespace {
+
+constexpr int kPatienceMs = 5000;
+
+struct PtyRun {
+  int master = -1;
+  int slave = -1;  // kept open here so the modes can be read after the child is gone
+  pid_t child = -1;
+  termios before{};
+  std::string output;
+};
+
+void SetSize(int fd, int columns, int rows) {
+  winsize size{};
+  size.ws_col = static_cast<unsigned short>(columns);
+  size.ws_row = static_cast<unsigned short>(rows);
+  ioctl(fd, TIOCSWINSZ, &size);
+}
+
+// Starts `body` in a child with the pty as its controlling terminal and standard input and
+// output; its result is the child's exit code.
+PtyRun StartOnPty(const std::function<int()>& body) {
+  PtyRun run;
+  run.master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (run.master < 0 || grantpt(run.master) != 0 || unlockpt(run.master) != 0) {
+    ADD_FAILURE() << "no pseudo-terminal";
+    return run;
+  }
+  const std::string name = ptsname(run.master);
+  run.slave = open(name.c_str(), O_RDWR | O_NOCTTY);
+  SetSize(run.master, 80, 25);
+  tcgetattr(run.slave, &run.before);
+  run.child = fork();
+  if (run.child == 0) {
+    setsid();
+    const int tty = open(name.c_str(), O_RDWR);  // the first tty a session leader opens becomes its own
+    ioctl(tty, TIOCSCTTY, 0);
+    dup2(tty, STDIN_FILENO);
+    dup2(tty, STDOUT_FILENO);
+    close(run.master);
+    rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    _exit(body());
+  }
+  return run;
+}
+
+bool ReadSome(PtyRun& run, int timeoutMs) {
+  pollfd ready{run.master, POLLIN, 0};
+  if (poll(&ready, 1, timeoutMs) <= 0) return false;
+  char bytes[4096];
+  const ssize_t got = read(run.master, bytes, sizeof bytes);
+  if (got <= 0) return false;
+  run.output.append(bytes, static_cast<size_t>(got));
+  return true;
+}
+
+// Reads the screen until `text` has appeared `times` times.
+bool ReadUntil(PtyRun& run, const std::string& text, int times = 1) {
+  for (int waited = 0; waited < kPatienceMs; waited += 20) {
+    int seen = 0;
+    for (size_t at = run.output.find(text); at != std::string::npos; at = run.output.find(text, at + 1)) ++seen;
+    if (seen >= times) return true;
+    ReadSome(run, 20);
+  }
+  ADD_FAILURE() << "never saw " << text << " in " << run.output.size() << " bytes";
+  return false;
+}
+
+void Type(PtyRun& run, const std::string& keys) {
+  ASSERT_EQ(write(run.master, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+}
+
+// Waits for the child to end (killing it after a while), reading the screen all along.
+int Finish(PtyRun& run) {
+  int status = 0;
+  for (int waited = 0;; waited += 20) {
+    if (waitpid(run.child, &status, WNOHANG) == run.child) break;
+    if (waited > kPatienceMs) {
+      ADD_FAILURE() << "child still running";
+      kill(run.child, SIGKILL);
+      waitpid(run.child, &status, 0);
+      break;
+    }
+    ReadSome(run, 20);
+  }
+  while (ReadSome(run, 0)) {
+  }
+  return status;
+}
+
+void ExpectModesAsFound(const PtyRun& run) {
+  termios after{};
+  ASSERT_EQ(tcgetattr(run.slave, &after), 0);
+  EXPECT_EQ(after.c_iflag, run.before.c_iflag);
+  EXPECT_EQ(after.c_oflag, run.before.c_oflag);
+  EXPECT_EQ(after.c_cflag, run.before.c_cflag);
+  EXPECT_EQ(after.c_lflag, run.before.c_lflag);
+  EXPECT_EQ(std::memcmp(after.c_cc, run.before.c_cc, sizeof after.c_cc), 0);
+}
+
+bool EndsWith(const std::string& text, const std::string& tail) {
+  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+void ClosePty(PtyRun& run) {
+  close(run.master);
+  close(run.slave);
+}
+
+TEST(TerminalOnPty, PaintsThenGivesTheTerminalBackAsFound) {
+  PtyRun run = StartOnPty([]() -> int {
+    PlatformStartTerminal();
+    ConsoleGotoXY(3, 2);
+    ConsoleTextAttr(0x1E);
+    ConsolePrintRun("Hello");
+    ConsoleCursorHidden();
+    ConsoleFlush();
+    ConsoleGotoXY(1, 4);
+    ProcessExit(0);
+  });
+  const int status = Finish(run);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(run.output.rfind("\x1b[0m\x1b[H\x1b[2J", 0), 0u) << "the first flush clears the terminal";
+  EXPECT_NE(run.output.find("\x1b[93;44mHello"), std::string::npos);
+  // At exit: the cursor to the program's cursor, plain colours, and visible again.
+  EXPECT_TRUE(EndsWith(run.output, "\x1b[4H\x1b[0m\x1b[?25h")) << run.output.substr(run.output.size() - 20);
+  ExpectModesAsFound(run);
+  ClosePty(run);
+}
+
+TEST(TerminalOnPty, KeysDecodedAndEscAloneComesPromptly) {
+  PtyRun run = StartOnPty([]() -> int {
+    PlatformStartTerminal();
+    ConsolePrintRun("Press keys");
+    const int keys[] = {KeyRead(), KeyRead(), KeyRead(), KeyRead(), KeyRead()};
+    const int wanted[] = {0, 72, 27, 13, 'q'};
+    ProcessExit(std::memcmp(keys, wanted, sizeof keys) == 0 ? 0 : 10);
+  });
+  ReadUntil(run, "\x1b[?25h");
+  Type(run, "\x1b[A");
+  Type(run, "\x1b");
+  usleep(200 * 1000);  // longer than the wait for the rest of a sequence
+  Type(run, "\rq");
+  const int status = Finish(run);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  ExpectModesAsFound(run);
+  ClosePty(run);
+}
+
+// Keys typed while the program runs and not read by it stay for whatever runs next.
+TEST(TerminalOnPty, UnreadKeysSurviveTheRestore) {
+  PtyRun run = StartOnPty([]() -> int {
+    PlatformStartTerminal();
+    VideoSetMode3();
+    ConsoleFlush();
+    usleep(300 * 1000);  // keys arrive now, while the terminal is raw
+    TerminalRestore(false);
+    pollfd ready{STDIN_FILENO, POLLIN, 0};
+    if (poll(&ready, 1, 2000) != 1) return 11;
+    char line[16] = {};
+    const ssize_t got = read(STDIN_FILENO, line, sizeof line - 1);
+    return got == 4 && std::strcmp(line, "xyz\n") == 0 ? 0 : 12;
+  });
+  ReadUntil(run, "\x1b[?25h");
+  Type(run, "xyz\n");
+  const int status = Finish(run);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  ExpectModesAsFound(run);
+  ClosePty(run);
+}
+
+TEST(TerminalOnPty, EndingSignalsRestoreTheTerminal) {
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    PtyRun run = StartOnPty([]() -> int {
+      PlatformStartTerminal();
+      ConsoleCursorHidden();
+      ConsoleTextAttr(0x4F);
+      ConsolePrintRun("busy");
+      ConsoleFlush();
+      for (;;) pause();
+      return 0;
+    });
+    ReadUntil(run, "\x1b[?25l");
+    kill(run.child, signal);
+    const int status = Finish(run);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+    EXPECT_TRUE(EndsWith(run.output, "\x1b[0m\x1b[?25h"));
+    ExpectModesAsFound(run);
+    ClosePty(run);
+  }
+}
+
+TEST(TerminalOnPty, ResizeRepaintsAndSmallTerminalSaysSo) {
+  PtyRun run = StartOnPty([]() -> int {
+    PlatformStartTerminal();
+    VideoSetMode3();
+    ProcessExit(KeyRead() == 'q' ? 0 : 10);
+  });
+  ReadUntil(run, "\x1b[2J");
+  ReadUntil(run, "\x1b[?25h");
+  SetSize(run.master, 60, 20);
+  ReadUntil(run, "Needs an 80x25 terminal; this one is 60x20.");
+  SetSize(run.master, 80, 25);
+  ReadUntil(run, "\x1b[2J", 3);
+  Type(run, "q");
+  const int status = Finish(run);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  ExpectModesAsFound(run);
+  ClosePty(run);
+}
+
+// Standard output on the terminal lands in video memory at the cursor, DOS fashion.
+TEST(TerminalOnPty, StandardOutputGoesThroughTheScreen) {
+  PtyRun run = StartOnPty([]() -> int {
+    PlatformStartTerminal();
+    ConsoleGotoXY(5, 3);
+    StdoutPrintf("hello\nworld");
+    const uint8_t* video = VideoMemory();
+    const bool placed = std::memcmp(video + (2 * 80 + 4) * 2, "h", 1) == 0 &&
+                        std::memcmp(video + (3 * 80 + 0) * 2, "w", 1) == 0;
+    const bool cursor = ConsoleWhereX() == 6 && ConsoleWhereY() == 4;
+    TerminalRestore(false);
+    return placed && cursor ? 0 : 10;
+  });
+  const int status = Finish(run);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  // The first paint shows "hello" on row 3 from column 5: four blanks lead the row.
+  EXPECT_NE(run.output.find("    hello   "), std::string::npos);
+  EXPECT_NE(run.output.find("world   "), std::string::npos);
+  ClosePty(run);
+}
+
+// A program that only prints (a usage text) leaves what the terminal showed in place and
+// prints below it, as on the PC where video memory keeps the last program's screen.
+TEST(TerminalOnPty, OnlyPrintingLeavesTheTerminalAsItWas) {
+  PtyRun run = StartOnPty([]() -> int {
+    PlatformStartTerminal();
+    StdoutPrintf("usage: line one\nline two\n");
+    ProcessExit(1);
+  });
+  const int status = Finish(run);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  EXPECT_EQ(run.output, "usage: line one\r\nline two\r\n\x1b[0m\x1b[?25h");
+  ExpectModesAsFound(run);
+  ClosePty(run);
+}
+
+// A failed exec takes the terminal back: raw again, and the next flush repaints it all.
+TEST(TerminalOnPty, FailedExecTakesTheTerminalBack) {
+  PtyRun run = StartOnPty([]() -> int {
+    PlatformStartTerminal();
+    VideoSetMode3();
+    ConsoleFlush();
+    if (ProcessExecv("no-such-program-here", {"no-such-program-here"}) != -1) return 10;
+    if (!TerminalIsOpen()) return 11;
+    termios modes{};
+    tcgetattr(STDIN_FILENO, &modes);
+    if ((modes.c_lflag & (ICANON | ECHO)) != 0) return 12;
+    ConsoleFlush();
+    ProcessExit(0);
+  });
+  const int status = Finish(run);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  size_t clears = 0;
+  for (size_t at = run.output.find("\x1b[2J"); at != std::string::npos; at = run.output.find("\x1b[2J", at + 1))
+    ++clears;
+  EXPECT_EQ(clears, 2u);
+  ExpectModesAsFound(run);
+  ClosePty(run);
+}
+
+TEST(TerminalWithoutTty, KeyReadStopsWithAMessage) {
+  int errors[2];
+  ASSERT_EQ(pipe(errors), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    setsid();  // a new session has no controlling terminal
+    dup2(errors[1], STDERR_FILENO);
+    PlatformStartTerminal();
+    if (TerminalIsOpen()) _exit(10);
+    ConsoleClearScreen();
+    ConsoleFlush();  // draws nothing, and does not fail
+    KeyRead();
+    _exit(11);
+  }
+  close(errors[1]);
+  std::string message;
+  char bytes[256];
+  for (ssize_t got; (got = read(errors[0], bytes, sizeof bytes)) > 0;) message.append(bytes, static_cast<size_t>(got));
+  close(errors[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  EXPECT_EQ(message, std::string(program_invocation_short_name) + ": no terminal to read keys from\n");
+}
+
+}  // namespace
