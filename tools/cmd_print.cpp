@@ -1,8 +1,111 @@
-// Placeholder: this command lands with its own work.
+// shlkit print: the bytes the shell sends to the printer for a document, through the shell's
+// own PrintDocument and the in-memory printer, so the paper layout can be seen without one.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/farheap.h"
+#include "platform/memory_backend.h"
+#include "present/markup.h"
+#include "shell/print_document.h"
 #include "tools/shlkit_commands.h"
 #include "tools/shlkit_io.h"
 
-int CmdPrint(int, char**) {
-  Complain("this command is not built yet");
+namespace {
+
+const char kPrintUsage[] =
+    "usage: shlkit print DOC --out FILE\n"
+    "\n"
+    "Writes to FILE the exact byte stream that the shell sends to the printer for the\n"
+    "markup document DOC (stored or \"CMP1\"), prepared as the shell prepares it: its last\n"
+    "byte becomes the terminator, window columns 5 to 75. The stream is raw: CR LF line\n"
+    "ends, the page rules, form feeds (0Ch) between sheets and after the last page, the\n"
+    "document's 8-bit characters unchanged.\n"
+    "\n"
+    "Exit codes: 0 done, 1 bad input, 2 bad usage.\n";
+
+constexpr int16_t kShellLeft = 5;
+constexpr int16_t kShellRight = 75;
+
+struct PrintRequest {
+  std::string document;
+  std::string out;
+};
+
+int BadUsage(const std::string& message) {
+  Complain(message);
+  std::fputs(kPrintUsage, stderr);
   return kExitBadUsage;
+}
+
+// kExitDone with a whole request, or the exit code to return (help sets `helpShown`).
+int ParseRequest(int argc, char** argv, PrintRequest& request, bool& helpShown) {
+  for (int i = 0; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (IsHelp(argv[i])) {
+      std::fputs(kPrintUsage, stdout);
+      helpShown = true;
+      return kExitDone;
+    }
+    if (arg == "--out") {
+      if (i + 1 >= argc) return BadUsage("--out needs a value");
+      request.out = argv[++i];
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      return BadUsage("unknown option '" + arg + "'");
+    } else if (request.document.empty()) {
+      request.document = arg;
+    } else {
+      return BadUsage("one document at a time ('" + arg + "' is one too many)");
+    }
+  }
+  if (request.document.empty()) return BadUsage("no document given");
+  if (request.out.empty()) return BadUsage("--out FILE is required");
+  return kExitDone;
+}
+
+// As the menu loop does it: the terminator over the byte at the low 16 bits of the length
+// less one (the block's last byte when those bits are 0), then the page index.
+bool PrepareDocument(const std::string& name, const std::string& bytes, TextDocument& document) {
+  FarPtr block = FarMalloc(static_cast<uint32_t>(bytes.size()));
+  if (FarIsNull(block)) {
+    Complain(name + " does not fit in memory");
+    return false;
+  }
+  std::memcpy(FarAddress(block), bytes.data(), bytes.size());
+  const uint32_t low = block.size & 0xFFFF;
+  const uint32_t terminator = low != 0 ? low - 1 : block.size - 1;
+  if (terminator >= FarRoom(block)) {
+    Complain(name + " has no terminator inside its first 64 KB");
+    FarFree(block);
+    return false;
+  }
+  FarAddress(block)[terminator] = 0;
+  document.text = block;
+  document.pages[0] = block;
+  document.left = kShellLeft;
+  document.top = 3;
+  document.right = kShellRight;
+  document.bottom = 22;
+  document.bgColor = 7;
+  document.fgColor = 0;
+  IndexPages(document);
+  return true;
+}
+
+}  // namespace
+
+int CmdPrint(int argc, char** argv) {
+  PrintRequest request;
+  bool helpShown = false;
+  const int parsed = ParseRequest(argc, argv, request, helpShown);
+  if (parsed != kExitDone || helpShown) return parsed;
+
+  std::string bytes;
+  if (!LoadDataFile(request.document, bytes)) return kExitBadInput;
+  TextDocument document;
+  if (!PrepareDocument(request.document, bytes, document)) return kExitBadInput;
+  PrintDocument(document);  // no keys are waiting in memory: it always runs to its end
+  const bool written = WriteFileWhole(request.out, MemoryPrinterBytes());
+  FarFree(document.text);
+  return written ? kExitDone : kExitBadInput;
 }

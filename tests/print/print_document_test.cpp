@@ -25,6 +25,7 @@ class PrintDocumentTest : public ::testing::Test {
     PlatformStartMemory();
     g_recordedFatalMessage.clear();
   }
+  void TearDown() override { PlatformStartMemory(); }  // releases the far blocks
 };
 
 struct LayoutCase {

@@ -1,0 +1,291 @@
+// The print spooler against a private CUPS server (cups_server.sh, started by the ctest fixture):
+// readiness, the exact bytes of a job, the pages of a PDF, and no job left after an abort.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/backend_state.h"
+#include "platform/memory_backend.h"
+#include "platform/printer.h"
+#include "platform/process.h"
+#include "platform/spooler.h"
+#include "shell/print_document.h"
+#include "tests/print/paper.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::steady_clock;
+
+std::string ReadWhole(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string Setting(const std::string& settings, const std::string& name) {
+  std::istringstream lines(settings);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind(name + "=", 0) == 0) return line.substr(name.size() + 1);
+  return "";
+}
+
+// Standard output of a shell command (standard error joined in).
+std::string Output(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (pipe == nullptr) return out;
+  char buffer[512];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+  pclose(pipe);
+  return out;
+}
+
+struct Server {
+  std::string unavailable;  // why the tests cannot run here (empty: they can)
+  std::string host;
+  fs::path captureDir;
+  fs::path pdfFile;
+};
+
+Server& TheServer() {
+  static Server server = [] {
+    Server s;
+    const fs::path dir = CUPS_TEST_DIR;
+    if (fs::exists(dir / "unavailable")) {
+      s.unavailable = ReadWhole(dir / "unavailable");
+    } else if (!fs::exists(dir / "server.env")) {
+      s.unavailable = "the private CUPS server was not set up (run through ctest, which starts it)";
+    } else {
+      const std::string settings = ReadWhole(dir / "server.env");
+      s.host = Setting(settings, "CUPS_SERVER");
+      s.captureDir = Setting(settings, "CAPTURE_DIR");
+      s.pdfFile = Setting(settings, "PDF_FILE");
+    }
+    return s;
+  }();
+  return server;
+}
+
+std::string Admin(const std::string& program, const std::string& arguments) {
+  return Output(program + " -h " + TheServer().host + " " + arguments);
+}
+
+// The jobs not yet completed, cancelled or aborted (on one queue, or on all).
+std::string ActiveJobs(const std::string& queue = "") { return Admin("lpstat", "-o " + queue); }
+
+bool WaitFor(const auto& condition, double seconds = 20) {
+  const auto end = steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (steady_clock::now() < end) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return condition();
+}
+
+std::set<fs::path> CapturedJobs() {
+  std::set<fs::path> jobs;
+  for (const auto& entry : fs::directory_iterator(TheServer().captureDir))
+    if (entry.path().extension() == ".bin") jobs.insert(entry.path());
+  return jobs;
+}
+
+class SpoolerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TheServer().unavailable.empty()) GTEST_SKIP() << TheServer().unavailable;
+    setenv("CUPS_SERVER", TheServer().host.c_str(), 1);
+    unsetenv("LPDEST");
+    unsetenv("PRINTER");
+    Admin("cancel", "-a");  // a job left by an earlier failure must not decide this test
+    PlatformStartMemory();
+  }
+  void TearDown() override {
+    unsetenv("LPDEST");
+    PlatformStartMemory();  // the memory backend again, and the far blocks released
+  }
+
+  // The printer services go to the print spooler, as after PlatformStartTerminal, without
+  // taking over a terminal (so no key is ever waiting).
+  static void PrintOnTheSpooler() { g_backend = Backend::Terminal; }
+
+  // Prints through PrintDocument and returns the bytes of the one job the capture queue stored.
+  static std::string PrintAndCapture(const std::string& text) {
+    const std::set<fs::path> before = CapturedJobs();
+    TextDocument document = PreparedDocument(text);
+    PrintOnTheSpooler();
+    EXPECT_EQ(PrintDocument(document), 0);
+    std::vector<fs::path> added;
+    WaitFor([&] {
+      added.clear();
+      for (const fs::path& job : CapturedJobs())
+        if (!before.count(job)) added.push_back(job);
+      return !added.empty();
+    });
+    if (added.size() != 1) {
+      ADD_FAILURE() << added.size() << " jobs captured; active: " << ActiveJobs();
+      return "";
+    }
+    return ReadWhole(added.front());
+  }
+};
+
+// Three pages: a sheet of two and a sheet of one.
+const char kThreePages[] = "First page line\n^EP \nSecond page line\n^EP \nThird page line\n^EP";
+
+TEST_F(SpoolerTest, ReadyWithAnAcceptingDefaultDestination) {
+  PrintOnTheSpooler();
+  EXPECT_EQ(SpoolerStatus(), 0x90);
+  EXPECT_EQ(PrinterReady(), 1);
+}
+
+TEST_F(SpoolerTest, RawQueueReceivesTheLayoutWithPcGlyphsInUtf8) {
+  // C4h is a horizontal box line (U+2500), 81h u with diaeresis (U+00FC), 10h a right-pointing
+  // triangle (U+25BA), 7Fh a house (U+2302).
+  const std::string paper = PrintAndCapture("\xC4\xC4 Gr\x81n \x10 \x7F\n^EP \nTwo 100%%\n^EP \nThree\n^EP");
+  const std::string expected = PaperTop() + PaperLine("\xE2\x94\x80\xE2\x94\x80 Gr\xC3\xBCn \xE2\x96\xBA \xE2\x8C\x82") +
+                               PaperPageGap() + PaperLine("Two 100%") + PaperNewSheet() + PaperLine("Three") + "\f";
+  EXPECT_EQ(paper, expected);
+}
+
+TEST_F(SpoolerTest, TwoDocumentsAreTwoJobs) {
+  const std::set<fs::path> before = CapturedJobs();
+  PrintOnTheSpooler();
+  // The first is long enough to go to the server in several pieces.
+  std::string longText;
+  std::string longPaper;
+  for (int i = 0; i < 200; ++i) {
+    longText += "Line " + std::to_string(i) + " of a long document\n";
+    longPaper += PaperLine("Line " + std::to_string(i) + " of a long document");
+  }
+  TextDocument first = PreparedDocument(longText + "^EP");
+  TextDocument second = PreparedDocument("Two\n^EP");
+  EXPECT_EQ(PrintDocument(first), 0);
+  EXPECT_EQ(PrintDocument(second), 0);
+  std::vector<std::string> jobs;
+  EXPECT_TRUE(WaitFor([&] { return CapturedJobs().size() == before.size() + 2; })) << ActiveJobs();
+  for (const fs::path& job : CapturedJobs())
+    if (!before.count(job)) jobs.push_back(ReadWhole(job));
+  ASSERT_EQ(jobs.size(), 2u);
+  if (jobs[0].size() < jobs[1].size()) std::swap(jobs[0], jobs[1]);
+  EXPECT_EQ(jobs[0], PaperTop() + longPaper + "\f");
+  EXPECT_EQ(jobs[1], PaperTop() + PaperLine("Two") + "\f");
+}
+
+TEST_F(SpoolerTest, PdfQueueHasOnePageForEachSheet) {
+  const fs::path pdf = TheServer().pdfFile;
+  fs::remove(pdf);
+  setenv("LPDEST", "pdf", 1);
+  PrintOnTheSpooler();
+  TextDocument document = PreparedDocument(kThreePages);
+  ASSERT_EQ(PrintDocument(document), 0);
+  ASSERT_TRUE(WaitFor([&] { return fs::exists(pdf) && fs::file_size(pdf) > 0 && ActiveJobs("pdf").empty(); }))
+      << "no PDF; active: " << ActiveJobs();
+
+  EXPECT_NE(Output("pdfinfo '" + pdf.string() + "'").find("Pages:           2\n"), std::string::npos);
+
+  // Each sheet's text, line by line, blanks trimmed and empty lines dropped.
+  const std::string text = Output("pdftotext -layout '" + pdf.string() + "' -");
+  std::vector<std::vector<std::string>> sheets(1);
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    for (size_t feed; (feed = line.find('\f')) != std::string::npos; line.erase(0, feed + 1)) sheets.emplace_back();
+    const size_t first = line.find_first_not_of(' ');
+    if (first != std::string::npos) sheets.back().push_back(line.substr(first, line.find_last_not_of(' ') - first + 1));
+  }
+  while (!sheets.empty() && sheets.back().empty()) sheets.pop_back();
+  const std::string rule(68, '-');
+  EXPECT_EQ(sheets, (std::vector<std::vector<std::string>>{{rule, "First page line", rule, "Second page line"},
+                                                           {rule, "Third page line"}}))
+      << text;
+}
+
+TEST_F(SpoolerTest, EscapeCancelsTheJobAndLeavesNoneBehind) {
+  // The stream up to the ESC, as the memory printer records it, then what the printer layer
+  // does with it on the spooler.
+  TextDocument document = PreparedDocument(kThreePages);
+  MemoryScriptKeys({27});
+  MemorySetKeyWaitingDelay(3);
+  ASSERT_EQ(PrintDocument(document), 1);
+  const std::string stopped = MemoryPrinterBytes();
+  ASSERT_EQ(MemoryPrinterDocuments(), std::vector<bool>{true});
+
+  const std::set<fs::path> before = CapturedJobs();
+  const std::string completedBefore = Admin("lpstat", "-W completed -o capture");
+  SpoolerWrite(stopped.data(), stopped.size());
+  EXPECT_NE(ActiveJobs(), "") << "the document's job is open while it is written";
+  SpoolerEndDocument(true);
+
+  EXPECT_EQ(ActiveJobs(), "");
+  EXPECT_NE(Admin("lpstat", "-W completed -o capture"), completedBefore) << "the cancelled job is in the history";
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(CapturedJobs(), before) << "nothing reached the printer";
+}
+
+TEST_F(SpoolerTest, EndingTheProgramCancelsAnOpenDocument) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    PrintOnTheSpooler();
+    PrinterWrite("half a document\r\n", 17);
+    ProcessExit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(ActiveJobs(), "");
+}
+
+TEST_F(SpoolerTest, NotReadyWhileTheQueueIsDisabledOrRejectingJobs) {
+  PrintOnTheSpooler();
+  const struct {
+    const char* off;
+    const char* on;
+  } switches[] = {{"cupsdisable", "cupsenable"}, {"cupsreject", "cupsaccept"}};
+  for (const auto& s : switches) {
+    SCOPED_TRACE(s.off);
+    Admin(s.off, "capture");
+    EXPECT_EQ(PrinterReady(), 0);
+    EXPECT_NE(SpoolerStatus(), 0x90);
+    Admin(s.on, "capture");
+    EXPECT_EQ(PrinterReady(), 1);
+  }
+}
+
+TEST_F(SpoolerTest, NotReadyWithoutSuchDestination) {
+  PrintOnTheSpooler();
+  setenv("LPDEST", "no-such-queue", 1);
+  EXPECT_EQ(PrinterReady(), 0);
+  setenv("PRINTER", "pdf", 1);
+  EXPECT_EQ(PrinterReady(), 0) << "LPDEST is chosen before PRINTER";
+  unsetenv("LPDEST");
+  EXPECT_EQ(PrinterReady(), 1) << "PRINTER names the destination without LPDEST";
+  unsetenv("PRINTER");
+}
+
+TEST_F(SpoolerTest, NotReadyAtOnceWhileTheServerIsStopped) {
+  PrintOnTheSpooler();
+  ASSERT_EQ(PrinterReady(), 1);
+  ASSERT_EQ(std::system((std::string("'") + CUPS_SERVER_SCRIPT + "' stop '" + CUPS_TEST_DIR + "'").c_str()), 0);
+  const auto asked = steady_clock::now();
+  EXPECT_EQ(PrinterReady(), 0);
+  EXPECT_LT(steady_clock::now() - asked, std::chrono::seconds(2));
+  ASSERT_EQ(std::system((std::string("'") + CUPS_SERVER_SCRIPT + "' start '" + CUPS_TEST_DIR + "'").c_str()), 0);
+  EXPECT_EQ(PrinterReady(), 1);
+}
+
+}  // namespace
