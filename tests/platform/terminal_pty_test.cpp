@@ -69,6 +69,13 @@ PtyRun StartOnPty(const std::function<int()>& body) {
   return run;
 }
 
+bool PtyAvailable() {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0) return false;
+  close(master);
+  return true;
+}
+
 bool ReadSome(PtyRun& run, int timeoutMs) {
   pollfd ready{run.master, POLLIN, 0};
   if (poll(&ready, 1, timeoutMs) <= 0) return false;
@@ -133,6 +140,7 @@ void ClosePty(PtyRun& run) {
 }
 
 TEST(TerminalOnPty, PaintsThenGivesTheTerminalBackAsFound) {
+  if (!PtyAvailable()) GTEST_SKIP() << "no pseudo-terminals on this machine";
   PtyRun run = StartOnPty([]() -> int {
     PlatformStartTerminal();
     ConsoleGotoXY(3, 2);
@@ -154,6 +162,7 @@ TEST(TerminalOnPty, PaintsThenGivesTheTerminalBackAsFound) {
 }
 
 TEST(TerminalOnPty, KeysDecodedAndEscAloneComesPromptly) {
+  if (!PtyAvailable()) GTEST_SKIP() << "no pseudo-terminals on this machine";
   PtyRun run = StartOnPty([]() -> int {
     PlatformStartTerminal();
     ConsolePrintRun("Press keys");
@@ -174,6 +183,7 @@ TEST(TerminalOnPty, KeysDecodedAndEscAloneComesPromptly) {
 
 // Keys typed while the program runs and not read by it stay for whatever runs next.
 TEST(TerminalOnPty, UnreadKeysSurviveTheRestore) {
+  if (!PtyAvailable()) GTEST_SKIP() << "no pseudo-terminals on this machine";
   PtyRun run = StartOnPty([]() -> int {
     PlatformStartTerminal();
     VideoSetMode3();
@@ -195,6 +205,7 @@ TEST(TerminalOnPty, UnreadKeysSurviveTheRestore) {
 }
 
 TEST(TerminalOnPty, EndingSignalsRestoreTheTerminal) {
+  if (!PtyAvailable()) GTEST_SKIP() << "no pseudo-terminals on this machine";
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(strsignal(signal));
     PtyRun run = StartOnPty([]() -> int {
@@ -217,6 +228,7 @@ TEST(TerminalOnPty, EndingSignalsRestoreTheTerminal) {
 }
 
 TEST(TerminalOnPty, ResizeRepaintsAndSmallTerminalSaysSo) {
+  if (!PtyAvailable()) GTEST_SKIP() << "no pseudo-terminals on this machine";
   PtyRun run = StartOnPty([]() -> int {
     PlatformStartTerminal();
     VideoSetMode3();
@@ -237,6 +249,7 @@ TEST(TerminalOnPty, ResizeRepaintsAndSmallTerminalSaysSo) {
 
 // Standard output on the terminal lands in video memory at the cursor, DOS fashion.
 TEST(TerminalOnPty, StandardOutputGoesThroughTheScreen) {
+  if (!PtyAvailable()) GTEST_SKIP() << "no pseudo-terminals on this machine";
   PtyRun run = StartOnPty([]() -> int {
     PlatformStartTerminal();
     ConsoleGotoXY(5, 3);
@@ -259,6 +272,7 @@ TEST(TerminalOnPty, StandardOutputGoesThroughTheScreen) {
 // A program that only prints (a usage text) leaves what the terminal showed in place and
 // prints below it, as on the PC where video memory keeps the last program's screen.
 TEST(TerminalOnPty, OnlyPrintingLeavesTheTerminalAsItWas) {
+  if (!PtyAvailable()) GTEST_SKIP() << "no pseudo-terminals on this machine";
   PtyRun run = StartOnPty([]() -> int {
     PlatformStartTerminal();
     StdoutPrintf("usage: line one\nline two\n");
@@ -273,6 +287,7 @@ TEST(TerminalOnPty, OnlyPrintingLeavesTheTerminalAsItWas) {
 
 // A failed exec takes the terminal back: raw again, and the next flush repaints it all.
 TEST(TerminalOnPty, FailedExecTakesTheTerminalBack) {
+  if (!PtyAvailable()) GTEST_SKIP() << "no pseudo-terminals on this machine";
   PtyRun run = StartOnPty([]() -> int {
     PlatformStartTerminal();
     VideoSetMode3();
