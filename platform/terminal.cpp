@@ -226,7 +226,20 @@ void TakeInput(bool wait) {
                   : static_cast<int>(std::max(0L, kEscapeWaitMs - MillisecondsSince(g_terminal.lastInput)));
   }
   pollfd ready{g_terminal.fd, POLLIN, 0};
-  const int count = poll(&ready, 1, timeout);
+  // A resize or resume that lands between the caller's flush and the wait must still cut the
+  // wait short: those signals stay blocked until ppoll lets them in atomically.
+  sigset_t repaintSignals;
+  sigemptyset(&repaintSignals);
+  sigaddset(&repaintSignals, SIGWINCH);
+  sigaddset(&repaintSignals, SIGCONT);
+  sigset_t before;
+  sigprocmask(SIG_BLOCK, &repaintSignals, &before);
+  int count = -1;
+  if (!g_resized && !g_resumed) {
+    const timespec wait{timeout / 1000, (timeout % 1000) * 1000000L};
+    count = ppoll(&ready, 1, timeout < 0 ? nullptr : &wait, &before);
+  }
+  sigprocmask(SIG_SETMASK, &before, nullptr);
   if (count < 0) return;  // a signal: the caller repaints if needed and comes back
   if (count > 0) {
     char bytes[kReadChunk];
