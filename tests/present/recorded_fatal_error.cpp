@@ -1,0 +1,19 @@
+#include "tests/present/recorded_fatal_error.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "platform/fatal_error.h"
+#include "platform/memory_backend.h"
+
+std::string g_fatalMessage;
+
+void FatalError(const char* format, ...) {
+  char text[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  g_fatalMessage = text;
+  throw ProcessEnded{0};
+}
