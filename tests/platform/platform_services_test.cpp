@@ -1,0 +1,171 @@
+// The console over video memory, the far heap's bounds and DOS-style file names.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/backend.h"
+#include "platform/console.h"
+#include "platform/farheap.h"
+#include "platform/files.h"
+#include "platform/memory_backend.h"
+#include "platform/teletype.h"
+
+namespace {
+
+class Console : public ::testing::Test {
+ protected:
+  void SetUp() override { PlatformStartMemory(); }
+};
+
+TEST_F(Console, RunIsLiteralExceptDoublePercent) {
+  ConsoleGotoXY(1, 1);
+  ConsolePrintRun("100%% %s %d %n%");
+  EXPECT_EQ(MemoryRowText(1).substr(0, 16), "100% %s %d %n%  ");
+  EXPECT_EQ(ConsoleWhereX(), 15);
+}
+
+TEST_F(Console, RunWrapsAtColumn80AndStopsBelowRow25) {
+  ConsoleTextAttr(0x1E);
+  ConsoleGotoXY(79, 24);
+  ConsolePrintRun("abcd");
+  EXPECT_EQ(MemoryCellChar(79, 24), 'a');
+  EXPECT_EQ(MemoryCellChar(80, 24), 'b');
+  EXPECT_EQ(MemoryCellChar(1, 25), 'c');
+  EXPECT_EQ(MemoryCellAttr(1, 25), 0x1E);
+  ConsoleGotoXY(80, 25);
+  ConsolePrintRun("xyz");  // y and z would fall below the screen: dropped
+  EXPECT_EQ(MemoryCellChar(80, 25), 'x');
+  EXPECT_EQ(MemoryRowText(1), std::string(80, ' '));
+  ConsoleGotoXY(0, 0);
+  ConsolePrintRun("off");
+  ConsoleGotoXY(81, 3);
+  ConsolePrintRun("off");
+  EXPECT_EQ(MemoryRowText(1), std::string(80, ' '));
+  EXPECT_EQ(MemoryRowText(3), std::string(80, ' '));
+}
+
+TEST_F(Console, ColoursKeepTheirBits) {
+  ConsoleTextAttr(0x8F);
+  ConsoleTextBackground(0x0D);  // only the low three bits: 5
+  EXPECT_EQ(ConsoleAttribute(), 0xDF);
+  ConsoleTextColor(0x12);  // only the low four bits
+  EXPECT_EQ(ConsoleAttribute(), 0xD2);
+  ConsoleClearScreen();
+  EXPECT_EQ(MemoryCellAttr(80, 25), 0xD2);
+  EXPECT_EQ(ConsoleWhereX(), 1);
+  EXPECT_EQ(ConsoleWhereY(), 1);
+}
+
+TEST_F(Console, StandardOutputIsATeletype) {
+  ConsoleGotoXY(1, 1);
+  ConsolePrintRun("top");
+  ConsoleTextAttr(0x4F);
+  ConsolePrintRun("X");  // the teletype keeps this cell's attribute when it writes over it
+  ConsoleGotoXY(4, 1);
+  StdoutPrintf("y\r\nline two");
+  EXPECT_EQ(MemoryCellChar(4, 1), 'y');
+  EXPECT_EQ(MemoryCellAttr(4, 1), 0x4F);
+  EXPECT_EQ(MemoryRowText(2).substr(0, 9), "line two ");
+  EXPECT_EQ(MemoryStdout(), "y\r\nline two");
+  ConsoleGotoXY(1, 25);
+  StdoutPrintf("bottom\n");  // scrolls: row 1 goes, a blank row 25 comes
+  EXPECT_EQ(MemoryRowText(1).substr(0, 9), "line two ");
+  EXPECT_EQ(MemoryRowText(24).substr(0, 7), "bottom ");
+  EXPECT_EQ(MemoryRowText(25), std::string(80, ' '));
+  EXPECT_EQ(MemoryCellAttr(1, 25), 0x07);
+  EXPECT_EQ(ConsoleWhereY(), 25);
+  EXPECT_EQ(ConsoleWhereX(), 1);
+}
+
+class FarHeap : public ::testing::Test {
+ protected:
+  void SetUp() override { PlatformStartMemory(); }
+  void TearDown() override { FarHeapSetSize(kDefaultFarHeapBytes); }
+};
+
+TEST_F(FarHeap, SizesAndTheHeapLimit) {
+  EXPECT_TRUE(FarIsNull(FarMalloc(0)));
+  EXPECT_TRUE(FarIsNull(FarMalloc(0xFFFFFFFFu))) << "a header claiming gigabytes fails like on the PC";
+  FarHeapSetSize(1000);
+  FarPtr a = FarMalloc(600);
+  EXPECT_FALSE(FarIsNull(a));
+  EXPECT_EQ(FarCoreLeft(), 400u);
+  EXPECT_TRUE(FarIsNull(FarMalloc(401)));
+  FarPtr b = FarMalloc(400);
+  EXPECT_FALSE(FarIsNull(b));
+  EXPECT_EQ(FarCoreLeft(), 0u);
+  FarFree(a);
+  EXPECT_TRUE(FarIsNull(a));
+  EXPECT_EQ(FarCoreLeft(), 600u);
+  FarFree(b);
+  EXPECT_EQ(FarCoreLeft(), 1000u);
+}
+
+TEST_F(FarHeap, PositionsStayInsideBlockAndSegment) {
+  FarPtr block = FarMalloc(70000);
+  ASSERT_FALSE(FarIsNull(block));
+  EXPECT_EQ(FarRoom(block), 0x10000u) << "one segment at most";
+  const FarPtr nearSegmentEnd = FarOffsetBy(block, 0xFFF0);
+  EXPECT_EQ(FarRoom(nearSegmentEnd), 16u);
+  const FarPtr pastSegment = FarOffsetBy(nearSegmentEnd, 0x20);
+  EXPECT_EQ(FarRoom(pastSegment), 0u);
+  EXPECT_EQ(FarAddress(pastSegment), nullptr);
+  FarPtr small = FarMalloc(10);
+  EXPECT_EQ(FarRoom(FarOffsetBy(small, 9)), 1u);
+  EXPECT_EQ(FarAddress(FarOffsetBy(small, 10)), nullptr);
+  EXPECT_EQ(FarRoom(FarOffsetBy(small, 0xFFFFFFFFu)), 0u) << "no wrap-around";
+  FarFree(small);
+  FarFree(block);
+}
+
+class DosNames : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/dosnamesXXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder = pattern;
+    for (const char* name : {"Bkgnd.Shl", "menu.shl", "MENU.SHL", "Menu.shl"}) {
+      std::FILE* file = std::fopen((folder / name).c_str(), "w");
+      ASSERT_NE(file, nullptr);
+      std::fputs(name, file);
+      std::fclose(file);
+    }
+    std::filesystem::create_directory(folder / "Sub");
+  }
+  void TearDown() override { std::filesystem::remove_all(folder); }
+  std::filesystem::path folder;
+};
+
+TEST_F(DosNames, LetterCaseIgnoredWhenTheExactNameIsAbsent) {
+  const std::string base = folder.string() + "/";
+  struct Case {
+    const char* asked;
+    const char* resolved;
+  };
+  const Case cases[] = {
+      {"BKGND.SHL", "Bkgnd.Shl"},      // the one entry that matches
+      {"bkgnd.shl", "Bkgnd.Shl"},
+      {"menu.shl", "menu.shl"},        // the exact name wins
+      {"MeNu.ShL", "MENU.SHL"},        // several match: first in sorted order
+      {"NAME.SHL", "NAME.SHL"},        // absent: unchanged
+      {"sub", "Sub"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.asked);
+    EXPECT_EQ(DosResolveName((base + c.asked).c_str()), base + c.resolved);
+  }
+  const int handle = DosOpenRead((base + "BKGND.SHL").c_str());
+  ASSERT_GE(handle, 0);
+  char text[16] = {};
+  EXPECT_EQ(DosRead(handle, text, sizeof text - 1), 9);
+  EXPECT_STREQ(text, "Bkgnd.Shl");
+  EXPECT_EQ(DosFileLength(handle), 9);
+  DosClose(handle);
+  EXPECT_EQ(DosOpenRead((base + "SUB").c_str()), -1) << "a folder is not a file";
+  EXPECT_EQ(DosOpenRead((base + "NAME.SHL").c_str()), -1);
+}
+
+}  // namespace
