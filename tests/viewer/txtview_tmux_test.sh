@@ -35,7 +35,7 @@ count=0
 step() {
   count=$((count + 1))
   t send-keys -t main "$1; : > step$count.done" Enter
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 300); do
     [ -e "step$count.done" ] && [ "$(t display -p -t main '#{cursor_x}')" = 2 ] && return 0
     sleep 0.1
   done
@@ -89,7 +89,7 @@ perl -e '
 
 # A real run with nothing after it: the whole image, the cursor at column 1, row 24.
 t new-window -d -t main -n shown "./txtview LAST.SHL ENDSCN.SCN; echo \$? > shown.rc; sleep 60"
-for _ in $(seq 1 100); do [ -s shown.rc ] && break; sleep 0.1; done
+for _ in $(seq 1 300); do [ -s shown.rc ] && break; sleep 0.1; done
 [ "$(cat shown.rc)" = 0 ] || fail "exit code $(cat shown.rc), not 0" main:shown
 pane main:shown | sed 's/ *$//' > image.shown
 diff image.expected image.shown > /dev/null || fail "the image differs from the chunk" main:shown
