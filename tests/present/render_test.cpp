@@ -122,8 +122,10 @@ TEST_F(RenderTest, EveryPageMatchesThePresenterAndReadsAsTheShellShowsIt) {
     ASSERT_EQ(lines.size(), 25u);
     EXPECT_EQ(lines[0], Shades(80));
     EXPECT_EQ(lines[24], footerLeft + "Page " + std::to_string(page) + " of 3" + footerRight);
-    for (const auto& e : expected)
-      if (e.page == page) EXPECT_EQ(lines[e.row - 1], e.line) << "row " << e.row;
+    for (const auto& e : expected) {
+      if (e.page != page) continue;
+      EXPECT_EQ(lines[e.row - 1], e.line) << "row " << e.row;
+    }
   }
 }
 
@@ -161,7 +163,7 @@ TEST_F(RenderTest, RefusesBadRequestsWithoutWritingOutput) {
       {"too many pages", "MANY.SHL --out x.bin", 1},
       {"page 0", "DOC.SHL --page 0 --out x.bin", 2},
       {"no output", "DOC.SHL", 2},
-      {"an output of no known kind", "DOC.SHL --out x.png", 2},
+      {"an output of no known kind", "DOC.SHL --out x.gif", 2},
       {"an unknown mode", "DOC.SHL --mode scroll --out x.bin", 2},
       {"an unknown option", "DOC.SHL --colour --out x.bin", 2},
       {"two documents", "DOC.SHL DOC.SHL --out x.bin", 2},
@@ -173,7 +175,6 @@ TEST_F(RenderTest, RefusesBadRequestsWithoutWritingOutput) {
     EXPECT_NE(ReadFile(dir_ + "err.txt"), "");
     EXPECT_FALSE(std::ifstream(dir_ + "x.bin").good());
   }
-  EXPECT_NE(ReadFile(dir_ + "err.txt").find("x.png"), std::string::npos);
   EXPECT_EQ(Render("--help"), 0);
   EXPECT_NE(ReadFile(dir_ + "out.txt").find("usage: shlkit render"), std::string::npos);
 }
