@@ -37,6 +37,7 @@ std::vector<LayoutCase> LayoutCases() {
        {{3, 5, " a", kBlackOnGrey}, {3, 7, " cd", 0x74}}},
       {"an unrecognised code shows nothing and the line goes on", "ab^QQcd^XX", false,
        {{3, 5, " a", kBlackOnGrey}, {3, 7, " cd", kBlackOnGrey}}},
+      {"runs are written literally, %% as one %", "5%%d %s x^XX", false, {{3, 5, " 5%d %s x", kBlackOnGrey}}},
       {"a tab moves the column", "a^TB5b^XX", false, {{3, 5, " a", kBlackOnGrey}, {3, 11, " b", kBlackOnGrey}}},
       {"a file line of one code leaves no line", "A\r\n^BG4\r\nB\r\n^XX", true,
        {{3, 5, " A ", kBlackOnGrey}, {4, 5, " B ", 0x40}}},
