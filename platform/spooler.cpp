@@ -18,6 +18,10 @@ constexpr uint8_t kStatusOffline = 0x80;        // not busy but not selected: st
 constexpr char kJobTitle[] = "Text Shell document";
 constexpr char kDocumentFormat[] = "text/plain; charset=utf-8";
 constexpr size_t kSendThreshold = 4096;
+// How long a silent server is waited for: the readiness question must be answered at once,
+// a job in progress may wait a little longer.
+constexpr double kStatusAnswerSeconds = 2.0;
+constexpr double kJobAnswerSeconds = 10.0;
 
 struct SpoolerJob {
   bool open = false;    // bytes were written since the last document ended
@@ -33,7 +37,7 @@ SpoolerJob g_job;
 void BeginJob() {
   g_job = SpoolerJob{};
   g_job.open = true;
-  g_job.stream = CupsConnect();
+  g_job.stream = CupsConnect(kJobAnswerSeconds);
   CupsDestination destination;
   if (!CupsFindDefaultDestination(g_job.stream, destination)) {
     g_job.failed = true;
@@ -61,7 +65,7 @@ void CloseJob() {
 // unfinished stream, then makes sure the server no longer holds the job as active.
 void CancelJob() {
   if (g_job.id > 0) {
-    CupsConnection control = CupsConnect();
+    CupsConnection control = CupsConnect(kStatusAnswerSeconds);
     CupsCancelJob(control, g_job.destination, g_job.id);
     CupsClose(g_job.stream);
     g_job.stream = nullptr;
@@ -74,7 +78,7 @@ void CancelJob() {
 }  // namespace
 
 uint8_t SpoolerStatus() {
-  CupsConnection connection = CupsConnect();
+  CupsConnection connection = CupsConnect(kStatusAnswerSeconds);
   if (connection == nullptr) return kStatusNoSpooler;
   CupsDestination destination;
   const bool found = CupsFindDefaultDestination(connection, destination);

@@ -48,6 +48,8 @@ using EncryptionFn = int (*)();
 using ConnectFn = void* (*)(const char* host, int port, void* addresses, int family, int encryption, int blocking,
                             int milliseconds, int* cancel);
 using CloseFn = void (*)(void* http);
+using TimeoutCallback = int (*)(void* http, void* data);
+using SetTimeoutFn = void (*)(void* http, double seconds, TimeoutCallback callback, void* data);
 using GetNamedDestFn = CupsDestRecord* (*)(void* http, const char* name, const char* instance);
 using FreeDestsFn = void (*)(int count, CupsDestRecord* dests);
 using GetOptionFn = const char* (*)(const char* name, int count, CupsOptionRecord* options);
@@ -67,6 +69,7 @@ PortFn g_ippPort = nullptr;
 EncryptionFn g_cupsEncryption = nullptr;
 ConnectFn g_httpConnect2 = nullptr;
 CloseFn g_httpClose = nullptr;
+SetTimeoutFn g_httpSetTimeout = nullptr;
 GetNamedDestFn g_cupsGetNamedDest = nullptr;
 FreeDestsFn g_cupsFreeDests = nullptr;
 GetOptionFn g_cupsGetOption = nullptr;
@@ -94,7 +97,7 @@ bool LoadLibrary() {
   const bool complete =
       Resolve(library, "cupsServer", g_cupsServer) && Resolve(library, "ippPort", g_ippPort) &&
       Resolve(library, "cupsEncryption", g_cupsEncryption) && Resolve(library, "httpConnect2", g_httpConnect2) &&
-      Resolve(library, "httpClose", g_httpClose) && Resolve(library, "cupsGetNamedDest", g_cupsGetNamedDest) &&
+      Resolve(library, "httpClose", g_httpClose) && Resolve(library, "httpSetTimeout", g_httpSetTimeout) && Resolve(library, "cupsGetNamedDest", g_cupsGetNamedDest) &&
       Resolve(library, "cupsFreeDests", g_cupsFreeDests) && Resolve(library, "cupsGetOption", g_cupsGetOption) &&
       Resolve(library, "cupsCreateJob", g_cupsCreateJob) &&
       Resolve(library, "cupsStartDocument", g_cupsStartDocument) &&
@@ -131,11 +134,15 @@ bool CupsAvailable() {
   return g_loaded;
 }
 
-CupsConnection CupsConnect() {
+CupsConnection CupsConnect(double answerSeconds) {
   if (!CupsAvailable()) return nullptr;
   const char* server = g_cupsServer();
   const int port = g_ippPort();
-  return g_httpConnect2(server, port, nullptr, AF_UNSPEC, g_cupsEncryption(), 1, kConnectMilliseconds, nullptr);
+  void* connection =
+      g_httpConnect2(server, port, nullptr, AF_UNSPEC, g_cupsEncryption(), 1, kConnectMilliseconds, nullptr);
+  // Without a callback, a request that waits longer than this fails instead of hanging.
+  if (connection != nullptr) g_httpSetTimeout(connection, answerSeconds, nullptr, nullptr);
+  return connection;
 }
 
 void CupsClose(CupsConnection connection) {

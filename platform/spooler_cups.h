@@ -11,8 +11,9 @@ using CupsConnection = void*;
 bool CupsAvailable();
 
 // Connects to the server that CUPS_SERVER or the client configuration names, giving up after
-// a short wait; null when no server answers.
-CupsConnection CupsConnect();
+// a short wait; null when no server answers. A request on it that gets no answer within
+// `answerSeconds` fails.
+CupsConnection CupsConnect(double answerSeconds);
 void CupsClose(CupsConnection connection);
 
 // The default destination as `lp` chooses it: LPDEST, then PRINTER, then the server's default.

@@ -2,6 +2,8 @@
 // readiness, the exact bytes of a job, the pages of a PDF, and no job left after an abort.
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -286,6 +288,54 @@ TEST_F(SpoolerTest, NotReadyAtOnceWhileTheServerIsStopped) {
   EXPECT_LT(steady_clock::now() - asked, std::chrono::seconds(2));
   ASSERT_EQ(std::system((std::string("'") + CUPS_SERVER_SCRIPT + "' start '" + CUPS_TEST_DIR + "'").c_str()), 0);
   EXPECT_EQ(PrinterReady(), 1);
+}
+
+// A loopback socket that listens but never answers (the kernel still completes connections),
+// or, closed again, a port where nothing listens.
+struct LoopbackPort {
+  int fd = -1;
+  int port = 0;
+};
+LoopbackPort ListenOnLoopback() {
+  LoopbackPort result;
+  result.fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  if (bind(result.fd, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(result.fd, 8) != 0 ||
+      getsockname(result.fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+    return result;
+  result.port = ntohs(address.sin_port);
+  return result;
+}
+
+// libcups keeps its server setting per thread, so a fresh thread reads CUPS_SERVER anew.
+uint8_t StatusInAFreshThread(const std::string& server) {
+  setenv("CUPS_SERVER", server.c_str(), 1);
+  uint8_t status = 0;
+  std::thread([&] { status = SpoolerStatus(); }).join();
+  return status;
+}
+
+TEST(SpoolerWithoutServerTest, AnswersNotReadyPromptlyWhenNoServerWillAnswer) {
+  LoopbackPort silent = ListenOnLoopback();
+  LoopbackPort closed = ListenOnLoopback();
+  ASSERT_GT(silent.port, 0);
+  ASSERT_GT(closed.port, 0);
+  close(closed.fd);
+  const struct {
+    const char* name;
+    int port;
+  } cases[] = {{"nothing listens", closed.port}, {"a server that never answers", silent.port}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto asked = steady_clock::now();
+    EXPECT_NE(StatusInAFreshThread("127.0.0.1:" + std::to_string(c.port)), 0x90);
+    EXPECT_LT(steady_clock::now() - asked, std::chrono::seconds(5));
+  }
+  close(silent.fd);
+  unsetenv("CUPS_SERVER");
 }
 
 }  // namespace
