@@ -94,18 +94,23 @@ bool Resolve(void* library, const char* name, Fn& slot) {
 bool LoadLibrary() {
   void* library = dlopen(kLibraryName, RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr) return false;
-  const bool complete =
-      Resolve(library, "cupsServer", g_cupsServer) && Resolve(library, "ippPort", g_ippPort) &&
-      Resolve(library, "cupsEncryption", g_cupsEncryption) && Resolve(library, "httpConnect2", g_httpConnect2) &&
-      Resolve(library, "httpClose", g_httpClose) && Resolve(library, "httpSetTimeout", g_httpSetTimeout) && Resolve(library, "cupsGetNamedDest", g_cupsGetNamedDest) &&
-      Resolve(library, "cupsFreeDests", g_cupsFreeDests) && Resolve(library, "cupsGetOption", g_cupsGetOption) &&
-      Resolve(library, "cupsCreateJob", g_cupsCreateJob) &&
-      Resolve(library, "cupsStartDocument", g_cupsStartDocument) &&
-      Resolve(library, "cupsWriteRequestData", g_cupsWriteRequestData) &&
-      Resolve(library, "cupsFinishDocument", g_cupsFinishDocument) &&
-      Resolve(library, "cupsCancelJob2", g_cupsCancelJob2) && Resolve(library, "cupsGetJobs2", g_cupsGetJobs2) &&
-      Resolve(library, "cupsFreeJobs", g_cupsFreeJobs) &&
-      Resolve(library, "cupsLastErrorString", g_cupsLastErrorString);
+  const bool complete = Resolve(library, "cupsServer", g_cupsServer) &&
+                        Resolve(library, "ippPort", g_ippPort) &&
+                        Resolve(library, "cupsEncryption", g_cupsEncryption) &&
+                        Resolve(library, "httpConnect2", g_httpConnect2) &&
+                        Resolve(library, "httpClose", g_httpClose) &&
+                        Resolve(library, "httpSetTimeout", g_httpSetTimeout) &&
+                        Resolve(library, "cupsGetNamedDest", g_cupsGetNamedDest) &&
+                        Resolve(library, "cupsFreeDests", g_cupsFreeDests) &&
+                        Resolve(library, "cupsGetOption", g_cupsGetOption) &&
+                        Resolve(library, "cupsCreateJob", g_cupsCreateJob) &&
+                        Resolve(library, "cupsStartDocument", g_cupsStartDocument) &&
+                        Resolve(library, "cupsWriteRequestData", g_cupsWriteRequestData) &&
+                        Resolve(library, "cupsFinishDocument", g_cupsFinishDocument) &&
+                        Resolve(library, "cupsCancelJob2", g_cupsCancelJob2) &&
+                        Resolve(library, "cupsGetJobs2", g_cupsGetJobs2) &&
+                        Resolve(library, "cupsFreeJobs", g_cupsFreeJobs) &&
+                        Resolve(library, "cupsLastErrorString", g_cupsLastErrorString);
   if (!complete) {
     dlclose(library);
     return false;
