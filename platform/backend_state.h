@@ -13,6 +13,7 @@ struct MemoryRecords {
   int keyWaitingDelay = 0;
   int keyWaitingPolls = 0;
   std::string holdKeysUntilPrinted;
+  size_t holdKeysUntilDocuments = 0;
   std::string stopWhenPrinted;
   bool execFails = false;
   std::vector<ExecRecord> execs;

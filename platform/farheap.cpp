@@ -6,9 +6,16 @@
 namespace {
 uint32_t g_heapSize = kDefaultFarHeapBytes;
 uint32_t g_used = 0;
+// Blocks live until the program ends, as on the PC, where the end of the program releases them.
+struct BlockTable {
+  std::map<uint8_t*, uint32_t> blocks;
+  ~BlockTable() {
+    for (auto& [block, size] : blocks) std::free(block);
+  }
+};
 std::map<uint8_t*, uint32_t>& Blocks() {
-  static std::map<uint8_t*, uint32_t> blocks;
-  return blocks;
+  static BlockTable table;
+  return table.blocks;
 }
 constexpr uint32_t kSegmentBytes = 0x10000;
 }  // namespace

@@ -20,6 +20,7 @@ bool KeyWaiting() {
   if (!g_memory.holdKeysUntilPrinted.empty() &&
       g_memory.printerBytes.find(g_memory.holdKeysUntilPrinted) == std::string::npos)
     return false;
+  if (g_memory.printerDocuments.size() < g_memory.holdKeysUntilDocuments) return false;
   if (g_memory.keyWaitingPolls < g_memory.keyWaitingDelay) {
     ++g_memory.keyWaitingPolls;
     return false;

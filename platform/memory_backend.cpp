@@ -14,6 +14,8 @@ void MemorySetKeyWaitingDelay(int polls) {
 
 void MemoryHoldKeysUntilPrinted(const std::string& marker) { g_memory.holdKeysUntilPrinted = marker; }
 
+void MemoryHoldKeysUntilDocuments(size_t count) { g_memory.holdKeysUntilDocuments = count; }
+
 void MemoryStopWhenPrinted(const std::string& marker) { g_memory.stopWhenPrinted = marker; }
 
 void MemorySetExecFails(bool fail) { g_memory.execFails = fail; }

@@ -27,6 +27,8 @@ void MemorySetKeyWaitingDelay(int polls);
 // KeyWaiting() answers false until the printer stream holds `marker` (a key that arrives
 // while a given document prints).
 void MemoryHoldKeysUntilPrinted(const std::string& marker);
+// KeyWaiting() answers false until `count` printer documents have ended.
+void MemoryHoldKeysUntilDocuments(size_t count);
 
 // The run ends (ProcessEnded, as when the keys run out) at the first key-waiting test after
 // the printer stream holds `marker`, so a test can look at the screen while a document prints.

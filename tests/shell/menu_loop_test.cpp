@@ -45,7 +45,9 @@ TEST_P(MenuStateTest, KeysLeadToTheirScreen) {
     if (at != std::string::npos) from = at;
   }
   for (const std::string& text : c.notPrinted) EXPECT_EQ(paper.find(text), std::string::npos) << text;
-  if (c.printed.empty()) EXPECT_TRUE(paper.empty());
+  if (c.printed.empty()) {
+    EXPECT_TRUE(paper.empty());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -72,8 +74,6 @@ INSTANTIATE_TEST_SUITE_P(
                  kDoneScreen,
                  {"Main menu text", "Quick notes", "Instructions three", "Products list"},
                  {"Order form"}},
-        MenuCase{"DoneEscToMenu", {'4', '1', kEnter, kEsc}, true, kMenuScreen, {"Products list"}, {}},
-        MenuCase{"DoneAnyKeyToMenu", {'4', '1', kEnter, 'z'}, true, kMenuScreen, {"Products list"}, {}},
         MenuCase{"OrderConfirm", {'4', '2'}, true, kOrderConfirm, {}, {}},
         MenuCase{"OrderConfirmEscToMenu", {'4', '2', kEsc}, true, kMenuScreen, {}, {}},
         MenuCase{"OrderProblem", {'4', '2', kEnter}, false, kProblemScreen, {}, {}},
@@ -85,6 +85,23 @@ INSTANTIATE_TEST_SUITE_P(
                  {"Order form"},
                  {"Main menu text", "Quick notes"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MenuLoop, DoneScreenTakesAnyKeyEscIncluded) {
+  const std::vector<std::vector<int>> anyKeys = {{kEsc}, {'z'}, {0, 59}};  // ESC, a letter, F1
+  for (const std::vector<int>& key : anyKeys) {
+    PlatformStartMemory();
+    DataFolder folder;
+    WriteWorkingSet(folder);
+    MemorySetPrinterStatus(0x90);
+    MemoryHoldKeysUntilDocuments(4);  // the key comes once the manual is on paper
+    MemoryScriptKeys({'4', '1', kEnter});
+    MemoryScriptKeys(key);
+    const ShellRun run = RunShell({});
+    ASSERT_TRUE(run.ended);
+    EXPECT_TRUE(ScreenShows(kMenuScreen)) << key[0];
+    EXPECT_EQ(MemoryPrinterDocuments(), std::vector<bool>(4, false)) << key[0];
+  }
+}
 
 TEST(MenuLoop, ManualPrintingShowsItsProgressTexts) {
   PlatformStartMemory();
