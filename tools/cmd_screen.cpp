@@ -1,8 +1,145 @@
-// Placeholder: this command lands with its own work.
+// shlkit screen: ScreenImages from ANSI art or plain text, and back to ANSI art or a picture.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "tools/screen_ansi.h"
+#include "tools/screen_image.h"
+#include "tools/screen_png.h"
+#include "tools/screen_text.h"
 #include "tools/shlkit_commands.h"
 #include "tools/shlkit_io.h"
 
-int CmdScreen(int, char**) {
-  Complain("this command is not built yet");
+namespace {
+
+const char kScreenUsage[] =
+    "usage: shlkit screen from-ansi IN OUT\n"
+    "       shlkit screen from-text IN OUT [--attr HEX]\n"
+    "       shlkit screen to-ansi IN OUT\n"
+    "       shlkit screen to-png IN OUT\n"
+    "\n"
+    "A ScreenImage (BKGND.SHL, the closing screen) is a 7-byte header (FDh, segment B800h,\n"
+    "offset 0, length 4000) and the 4000 bytes of an 80x25 text screen: character then\n"
+    "attribute, row by row.\n"
+    "\n"
+    "  from-ansi  IN is ANSI art in PC characters (CP437). Understood: CR; LF (new line);\n"
+    "             ESC[r;cH and f; ESC[nA B C D; ESC[s and u; ESC[J and K (0, 1, 2); ESC[...m\n"
+    "             with 0, 1 (bright text), 5 (blink, attribute bit 7), 22, 25, 30-37, 39,\n"
+    "             40-47, 49, 90-97 (bright text), 100-107 (attribute bit 7). Writing past\n"
+    "             column 80 wraps at once; text below row 25 is dropped. A SAUCE record and\n"
+    "             the end-of-file mark 1Ah before it are ignored. Every other byte is a PC\n"
+    "             character; ESC[<n~ puts character n at the cursor without moving it.\n"
+    "  from-text  IN is plain text in PC characters: line N fills row N, cut at 80\n"
+    "             characters and padded with blanks; lines past the 25th are dropped.\n"
+    "             --attr HEX sets the attribute of every cell (default 07: light grey on\n"
+    "             black; 1F is white on blue).\n"
+    "  to-ansi    ANSI art in PC characters that from-ansi reads back to the same screen.\n"
+    "  to-png     a 640x400 PNG picture: the PC's 8x16 glyphs in the VGA palette.\n"
+    "\n"
+    "IN of to-ansi and to-png is loaded as the shell loads its files (stored or \"CMP1\").\n"
+    "Exit codes: 0 done, 1 bad input, 2 bad usage.\n";
+
+int BadUsage(const std::string& message) {
+  Complain(message);
+  std::fputs(kScreenUsage, stderr);
   return kExitBadUsage;
+}
+
+bool ParseAttribute(const char* text, uint8_t& attribute) {
+  const size_t length = std::strlen(text);
+  if (length < 1 || length > 2) return false;
+  char* end = nullptr;
+  const unsigned long value = std::strtoul(text, &end, 16);
+  if (*end != '\0' || text[0] == '-' || text[0] == '+') return false;
+  attribute = static_cast<uint8_t>(value);
+  return true;
+}
+
+bool LoadScreenImage(const std::string& path, ScreenCells& screen) {
+  std::string image;
+  if (!LoadDataFile(path, image)) return false;
+  if (!ScreenFromImage(image, screen)) {
+    Complain(path + ": " + std::to_string(image.size()) + " bytes; a ScreenImage holds " +
+             std::to_string(kScreenImageBytes));
+    return false;
+  }
+  return true;
+}
+
+int FromAnsi(const std::string& in, const std::string& out) {
+  std::string ansi;
+  if (!ReadRawFile(in, ansi)) return kExitBadInput;
+  const AnsiImport imported = ScreenFromAnsi(ansi);
+  if (imported.droppedCharacters > 0)
+    Complain(in + ": " + std::to_string(imported.droppedCharacters) + " characters below row 25 were dropped");
+  return WriteFileWhole(out, ScreenImageBytes(imported.screen)) ? kExitDone : kExitBadInput;
+}
+
+int FromText(const std::string& in, const std::string& out, uint8_t attribute) {
+  std::string text;
+  if (!ReadRawFile(in, text)) return kExitBadInput;
+  const TextImport imported = ScreenFromText(text, attribute);
+  if (imported.linesCut > 0) Complain(in + ": " + std::to_string(imported.linesCut) + " lines cut at 80 characters");
+  if (imported.linesDropped > 0)
+    Complain(in + ": " + std::to_string(imported.linesDropped) + " lines after the 25th were dropped");
+  return WriteFileWhole(out, ScreenImageBytes(imported.screen)) ? kExitDone : kExitBadInput;
+}
+
+int ToAnsi(const std::string& in, const std::string& out) {
+  ScreenCells screen;
+  if (!LoadScreenImage(in, screen)) return kExitBadInput;
+  return WriteFileWhole(out, ScreenToAnsi(screen)) ? kExitDone : kExitBadInput;
+}
+
+int ToPng(const std::string& in, const std::string& out) {
+  ScreenCells screen;
+  if (!LoadScreenImage(in, screen)) return kExitBadInput;
+  std::string png;
+  std::string problem;
+  if (!ScreenToPng(screen, png, problem)) {
+    Complain(in + ": " + problem);
+    return kExitBadInput;
+  }
+  return WriteFileWhole(out, png) ? kExitDone : kExitBadInput;
+}
+
+}  // namespace
+
+int CmdScreen(int argc, char** argv) {
+  for (int i = 0; i < argc; ++i) {
+    if (IsHelp(argv[i])) {
+      std::fputs(kScreenUsage, stdout);
+      return kExitDone;
+    }
+  }
+  if (argc < 1) return BadUsage("no screen action given");
+  const std::string action = argv[0];
+  uint8_t attribute = kDefaultScreenAttribute;
+  bool attributeGiven = false;
+  std::string paths[2];
+  int pathCount = 0;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--attr") {
+      if (i + 1 >= argc) return BadUsage("--attr needs a value");
+      if (!ParseAttribute(argv[++i], attribute))
+        return BadUsage(std::string("--attr takes one or two hexadecimal digits, not '") + argv[i] + "'");
+      attributeGiven = true;
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      return BadUsage("unknown option '" + arg + "'");
+    } else if (pathCount < 2) {
+      paths[pathCount++] = arg;
+    } else {
+      return BadUsage("too many files ('" + arg + "')");
+    }
+  }
+  const bool known = action == "from-ansi" || action == "from-text" || action == "to-ansi" || action == "to-png";
+  if (!known) return BadUsage("unknown screen action '" + action + "'");
+  if (pathCount != 2) return BadUsage("screen " + action + " takes IN and OUT");
+  if (attributeGiven && action != "from-text") return BadUsage("--attr belongs to from-text only");
+  if (action == "from-ansi") return FromAnsi(paths[0], paths[1]);
+  if (action == "from-text") return FromText(paths[0], paths[1], attribute);
+  if (action == "to-ansi") return ToAnsi(paths[0], paths[1]);
+  return ToPng(paths[0], paths[1]);
 }

@@ -9,3 +9,4 @@ int CmdPrint(int argc, char** argv);
 int CmdLib(int argc, char** argv);
 int CmdScreen(int argc, char** argv);
 int CmdCheck(int argc, char** argv);
+int CmdConvert(int argc, char** argv);

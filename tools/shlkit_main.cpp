@@ -18,6 +18,7 @@ const char kUsage[] =
     "  lib create|list|extract     resource libraries (\"VLIB\")\n"
     "  screen from-ansi|from-text|to-ansi|to-png   screen images\n"
     "  check PATH...               documents and data folders\n"
+    "  convert IN OUT              a UTF-8 text made into PC characters with CR LF\n"
     "\n"
     "\"shlkit COMMAND --help\" tells more. Exit codes: 0 done, 1 bad input, 2 bad usage.\n";
 
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
   if (std::strcmp(command, "lib") == 0) return CmdLib(argc - 2, argv + 2);
   if (std::strcmp(command, "screen") == 0) return CmdScreen(argc - 2, argv + 2);
   if (std::strcmp(command, "check") == 0) return CmdCheck(argc - 2, argv + 2);
+  if (std::strcmp(command, "convert") == 0) return CmdConvert(argc - 2, argv + 2);
   Complain(std::string("unknown command '") + command + "'");
   std::fputs(kUsage, stderr);
   return kExitBadUsage;

@@ -1,0 +1,158 @@
+#include "tools/check_folder.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/files.h"
+#include "tools/check_document.h"
+#include "tools/check_load.h"
+#include "tools/screen_image.h"
+
+namespace {
+
+// The shell's data files in the order in which it loads them.
+constexpr const char* kShellFiles[] = {"BKGND.SHL",  "MENU.SHL",  "PRODUCTS.SHL", "INSTRUCT.SHL",
+                                       "QUICK.SHL",  "ORDER.SHL", "NAME.SHL"};
+constexpr const char* kBackground = "BKGND.SHL";
+constexpr const char* kGameName = "NAME.SHL";
+constexpr const char* kLibrary = "LAST.SHL";
+constexpr const char* kClosingScreen = "ENDSCN.SCN";
+constexpr const char* kViewer = "TXTVIEW.EXE";
+constexpr size_t kLongestGameName = 8;
+
+std::string Join(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
+  return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// The file that DOS would open for `name` in `folder` (letter case aside); empty when none.
+std::string FindFile(const std::string& folder, const std::string& name) {
+  const std::string path = DosResolveName(Join(folder, name).c_str());
+  return IsRegularFile(path) ? path : std::string();
+}
+
+// A name with its unprintable bytes spelled out, as C writes them.
+std::string Spelled(const std::string& bytes) {
+  std::string out;
+  for (const char ch : bytes) {
+    const auto byte = static_cast<uint8_t>(ch);
+    if (byte == '\r') out += "\\r";
+    else if (byte == '\n') out += "\\n";
+    else if (byte < 0x20 || byte == 0x7F) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+      out += hex;
+    } else out += ch;
+  }
+  return out;
+}
+
+void CheckProgram(const std::string& folder, const std::string& name, const std::string& role, CheckReport& report) {
+  const std::string found = FindFile(folder, name);
+  if (found.empty()) {
+    AddFileFinding(report, Join(folder, name), Severity::Error, "missing: " + role + " cannot be started");
+    return;
+  }
+  if (access(found.c_str(), X_OK) != 0)
+    AddFileFinding(report, found, Severity::Error, "not executable: " + role + " cannot be started");
+}
+
+void CheckBackground(const std::string& file, const ShellLoad& load, CheckReport& report) {
+  if (load.bytes.size() < kScreenImageBytes)
+    AddFileFinding(report, file, Severity::Error,
+                   std::to_string(load.bytes.size()) + " bytes: the background is a ScreenImage of " +
+                       std::to_string(kScreenImageBytes) + " (a 7-byte header and 4000 bytes of cells)");
+}
+
+// True when the name can make the game's executable name.
+bool CheckGameName(const std::string& file, const ShellLoad& load, CheckReport& report) {
+  const std::string& name = load.bytes;
+  if (name.size() > kLongestGameName) {
+    AddFileFinding(report, file, Severity::Error,
+                   std::to_string(name.size()) + " bytes; the shell stops with \"SHELL ERRROR : Executable name "
+                   "longer than 8 characters.\"");
+    return false;
+  }
+  for (const char ch : name) {
+    if (static_cast<uint8_t>(ch) <= ' ' || ch == 0x7F) {
+      AddFileFinding(report, file, Severity::Error,
+                     "the game's name \"" + Spelled(name) + "\" holds a blank, a line end or a control byte: the "
+                     "shell would start \"" + Spelled(name) + ".EXE\" (write the name alone, with no line end)");
+      return false;
+    }
+  }
+  return true;
+}
+
+void CheckClosingScreen(const std::string& folder, CheckReport& report) {
+  const std::string found = FindFile(folder, kLibrary);
+  if (found.empty()) {
+    AddFileFinding(report, Join(folder, kLibrary), Severity::Error,
+                   "missing: the viewer stops with \"TXTVIEW ERROR : Error openning file.\"");
+    return;
+  }
+  const ViewerLoad load = LoadLikeTheViewer(found, kClosingScreen);
+  const std::string chunk = std::string(" (chunk ") + kClosingScreen + ")";
+  if (!load.stopMessage.empty()) {
+    AddFileFinding(report, found, Severity::Error, "the viewer stops with \"" + load.stopMessage + "\"" + chunk);
+  } else if (!load.loaded) {
+    AddFileFinding(report, found, Severity::Error,
+                   std::string("the viewer stops with \"Error loading TEXT_SCEENS\": no chunk ") + kClosingScreen +
+                       ", or its data is cut short");
+  } else if (load.size < kScreenImageBytes || load.written < kScreenImageBytes) {
+    AddFileFinding(report, found, Severity::Error,
+                   std::string(kClosingScreen) + " fills " + std::to_string(std::min(load.size, load.written)) +
+                       " bytes; the closing screen is a ScreenImage of " + std::to_string(kScreenImageBytes));
+  }
+}
+
+}  // namespace
+
+void CheckFolder(const std::string& folder, CheckReport& report) {
+  std::vector<std::string> paths;
+  std::vector<std::string> names;
+  for (const char* name : kShellFiles) {
+    const std::string found = FindFile(folder, name);
+    if (found.empty()) {
+      AddFileFinding(report, Join(folder, name), Severity::Error,
+                     std::string("missing: the shell stops with \"SHELL ERROR : Can't load file ") + name + ".\"");
+      continue;
+    }
+    paths.push_back(found);
+    names.push_back(name);
+  }
+  const std::vector<ShellLoad> loads = LoadLikeTheShell(paths);
+  bool gameNamed = false;
+  std::string gameName;
+  for (size_t i = 0; i < paths.size(); ++i) {
+    const ShellLoad& load = loads[i];
+    const std::string& name = names[i];
+    if (!load.stopMessage.empty()) {
+      AddFileFinding(report, paths[i], Severity::Error, "loading it stops the shell with \"" + load.stopMessage + "\"");
+      continue;
+    }
+    if (!load.loaded) {
+      AddFileFinding(report, paths[i], Severity::Error,
+                     "the shell cannot load it and stops with \"SHELL ERROR : Can't load file " + name + ".\"");
+      continue;
+    }
+    if (name == kBackground) {
+      CheckBackground(paths[i], load, report);
+    } else if (name == kGameName) {
+      gameNamed = CheckGameName(paths[i], load, report);
+      gameName = load.bytes;
+    } else {
+      CheckDocument(paths[i], load.bytes, RoleOfDocument(name), report);
+    }
+  }
+  if (gameNamed) CheckProgram(folder, gameName + ".EXE", "the game", report);
+  CheckProgram(folder, kViewer, "the closing screen's viewer", report);
+  CheckClosingScreen(folder, report);
+}

@@ -1,0 +1,27 @@
+// Loading files exactly as the shell and the viewer load them, with their own loaders, in a
+// child process: a load that would end the program ends only the child, and its message is
+// kept, so one check can go on to the next file.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct ShellLoad {
+  bool loaded = false;      // BLoad gave a length
+  std::string bytes;        // what it loaded
+  std::string stopMessage;  // the message with which loading it ends the program, if it does
+};
+
+// Loads the files in order into one far heap, as the shell's start-up does; after a file
+// whose load ends the program, the rest are loaded into a fresh heap.
+std::vector<ShellLoad> LoadLikeTheShell(const std::vector<std::string>& paths);
+
+struct ViewerLoad {
+  bool loaded = false;      // LoadVLIBFile gave 1
+  uint32_t size = 0;        // of the chunk's block (its directory entry's Size)
+  uint32_t written = 0;     // bytes of that block that the chunk's data filled
+  std::string stopMessage;  // the message with which loading it ends the viewer, if it does
+};
+
+// Loads chunk `name` of library `library` as the viewer does.
+ViewerLoad LoadLikeTheViewer(const std::string& library, const std::string& name);

@@ -1,0 +1,27 @@
+// ANSI art: PC (CP437) characters with the escape sequences of the DOS ANSI driver, the form
+// in which people draw text-mode screens.
+#pragma once
+#include <cstddef>
+#include <string>
+
+#include "tools/screen_image.h"
+
+struct AnsiImport {
+  ScreenCells screen;
+  size_t droppedCharacters = 0;  // characters that fell below row 25
+};
+
+// Reads ANSI art onto a blank screen of attribute 07h. Understood: CR, LF (a new line),
+// cursor position (H, f), moves (A B C D), save and restore (s u), erasing (J, K), colours
+// and intensity (m), and our own "ESC [ < n ~" that puts character n at the cursor without
+// moving it (for the four codes that cannot stand in ANSI text: 0Ah, 0Dh, 1Ah, 1Bh). Writing
+// past column 80 wraps; text below row 25 is dropped. A SAUCE record, its comments and the
+// end-of-file mark 1Ah before them end the art. Every other byte is a PC character.
+AnsiImport ScreenFromAnsi(const std::string& ansi);
+
+// ANSI art that ScreenFromAnsi reads back to exactly `screen`.
+std::string ScreenToAnsi(const ScreenCells& screen);
+
+// ANSI and the PC number the eight base colours differently: red and blue trade places
+// (and so do yellow/brown and cyan). The mapping is its own inverse.
+int SwapAnsiPcColour(int colour);

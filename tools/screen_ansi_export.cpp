@@ -1,0 +1,58 @@
+#include <cstdint>
+
+#include "tools/screen_ansi.h"
+
+namespace {
+
+constexpr uint8_t kLineFeed = 0x0A;
+constexpr uint8_t kCarriageReturn = 0x0D;
+constexpr uint8_t kEndOfFile = 0x1A;
+constexpr uint8_t kEscape = 0x1B;
+
+// Every colour change is written whole, from a reset, so no earlier state can leak into it.
+void AppendAttribute(std::string& out, uint8_t attribute) {
+  out += "\x1b[0";
+  if (attribute & 0x08) out += ";1";
+  if (attribute & 0x80) out += ";5";
+  out += ";" + std::to_string(30 + SwapAnsiPcColour(attribute & 0x07));
+  out += ";" + std::to_string(40 + SwapAnsiPcColour((attribute >> 4) & 0x07)) + "m";
+}
+
+bool CannotStandInText(uint8_t character) {
+  return character == kLineFeed || character == kCarriageReturn || character == kEndOfFile || character == kEscape;
+}
+
+bool IsClearedCell(const ScreenCells& screen, int column, int row) {
+  return CellCharacter(screen, column, row) == ' ' && CellAttribute(screen, column, row) == kDefaultScreenAttribute;
+}
+
+}  // namespace
+
+std::string ScreenToAnsi(const ScreenCells& screen) {
+  // Reset, then clear to blanks of attribute 07h, so each row need only go as far as its
+  // last cell that differs from that.
+  std::string out = "\x1b[0m\x1b[2J";
+  int shown = kDefaultScreenAttribute;
+  for (int row = 0; row < kScreenHeight; ++row) {
+    int end = kScreenWidth;
+    while (end > 0 && IsClearedCell(screen, end - 1, row)) --end;
+    if (end == 0) continue;
+    out += "\x1b[" + std::to_string(row + 1) + ";1H";
+    for (int column = 0; column < end; ++column) {
+      const uint8_t attribute = CellAttribute(screen, column, row);
+      const uint8_t character = CellCharacter(screen, column, row);
+      if (attribute != shown) {
+        AppendAttribute(out, attribute);
+        shown = attribute;
+      }
+      if (CannotStandInText(character)) {
+        // Our own sequence puts it in place; the cursor move after it keeps other readers aligned.
+        out += "\x1b[<" + std::to_string(character) + "~\x1b[C";
+      } else {
+        out += static_cast<char>(character);
+      }
+    }
+  }
+  out += "\x1b[0m";
+  return out;
+}

@@ -1,0 +1,230 @@
+#include <algorithm>
+#include <cstdint>
+
+#include "tools/screen_ansi.h"
+
+namespace {
+
+constexpr uint8_t kLineFeed = 0x0A;
+constexpr uint8_t kCarriageReturn = 0x0D;
+constexpr uint8_t kEndOfFile = 0x1A;
+constexpr uint8_t kEscape = 0x1B;
+
+constexpr size_t kSauceBytes = 128;
+constexpr size_t kSauceCommentCountAt = 104;
+constexpr size_t kCommentLineBytes = 64;
+constexpr size_t kCommentIdBytes = 5;  // "COMNT"
+
+constexpr int kMaxParameters = 16;
+constexpr int kLargestParameter = 9999;
+
+// The colours as SGR sets them; the attribute is made from them when a character is written.
+struct Pen {
+  int foreground = 7;  // PC colour 0-7
+  int background = 0;  // PC colour 0-7
+  bool bold = false;
+  bool brightForeground = false;  // 90-97
+  bool blink = false;
+  bool brightBackground = false;  // 100-107
+};
+
+struct Cursor {
+  int column = 0;  // 0..79
+  int row = 0;     // 0..24, or 25 once the text has gone below the screen
+};
+
+struct AnsiState {
+  AnsiImport result;
+  Cursor cursor;
+  Cursor saved;
+  Pen pen;
+};
+
+struct Sequence {
+  char privateMarker = 0;  // '<', '=', '>' or '?' before the parameters
+  int parameters[kMaxParameters] = {};
+  int count = 0;           // parameters given; an empty one counts as 0
+  uint8_t final = 0;
+};
+
+uint8_t AttributeOf(const Pen& pen) {
+  int attribute = pen.foreground | (pen.background << 4);
+  if (pen.bold || pen.brightForeground) attribute |= 0x08;
+  if (pen.blink || pen.brightBackground) attribute |= 0x80;
+  return static_cast<uint8_t>(attribute);
+}
+
+// The art without its SAUCE record and comment block, cut at the first end-of-file mark.
+size_t ArtLength(const std::string& ansi) {
+  size_t length = ansi.size();
+  if (length >= kSauceBytes && ansi.compare(length - kSauceBytes, 5, "SAUCE") == 0) {
+    const size_t comments = static_cast<uint8_t>(ansi[length - kSauceBytes + kSauceCommentCountAt]);
+    length -= kSauceBytes;
+    const size_t block = kCommentIdBytes + comments * kCommentLineBytes;
+    if (comments > 0 && length >= block && ansi.compare(length - block, kCommentIdBytes, "COMNT") == 0)
+      length -= block;
+  }
+  const size_t endOfFile = ansi.find(static_cast<char>(kEndOfFile));
+  return std::min(length, endOfFile);
+}
+
+void PutCharacter(AnsiState& state, uint8_t character, bool advance) {
+  Cursor& cursor = state.cursor;
+  if (cursor.row >= kScreenHeight) {
+    ++state.result.droppedCharacters;
+    return;
+  }
+  PutCell(state.result.screen, cursor.column, cursor.row, character, AttributeOf(state.pen));
+  if (!advance) return;
+  if (++cursor.column == kScreenWidth) {
+    cursor.column = 0;
+    ++cursor.row;
+  }
+}
+
+void NewLine(Cursor& cursor) {
+  cursor.column = 0;
+  cursor.row = std::min(cursor.row + 1, kScreenHeight);
+}
+
+// Blanks the cells from `first` to `last` (counted row by row, both included) in the pen's colours.
+void Erase(AnsiState& state, int first, int last) {
+  const uint8_t attribute = AttributeOf(state.pen);
+  for (int cell = std::max(first, 0); cell <= std::min(last, kScreenWidth * kScreenHeight - 1); ++cell)
+    PutCell(state.result.screen, cell % kScreenWidth, cell / kScreenWidth, ' ', attribute);
+}
+
+int CellIndex(const Cursor& cursor) { return std::min(cursor.row, kScreenHeight) * kScreenWidth + cursor.column; }
+
+void SelectGraphics(Pen& pen, const Sequence& sequence) {
+  const int count = std::max(sequence.count, 1);  // "ESC [ m" resets
+  for (int i = 0; i < count; ++i) {
+    const int p = sequence.parameters[i];
+    if (p == 0) pen = Pen{};
+    else if (p == 1) pen.bold = true;
+    else if (p == 2 || p == 22) pen.bold = false;
+    else if (p == 5 || p == 6) pen.blink = true;
+    else if (p == 25) pen.blink = false;
+    else if (p >= 30 && p <= 37) pen.foreground = SwapAnsiPcColour(p - 30), pen.brightForeground = false;
+    else if (p == 39) pen.foreground = 7, pen.brightForeground = false;
+    else if (p >= 40 && p <= 47) pen.background = SwapAnsiPcColour(p - 40), pen.brightBackground = false;
+    else if (p == 49) pen.background = 0, pen.brightBackground = false;
+    else if (p >= 90 && p <= 97) pen.foreground = SwapAnsiPcColour(p - 90), pen.brightForeground = true;
+    else if (p >= 100 && p <= 107) pen.background = SwapAnsiPcColour(p - 100), pen.brightBackground = true;
+    else if (p == 38 || p == 48) return;  // colours beyond the PC's sixteen: the rest are their arguments
+  }
+}
+
+void Perform(AnsiState& state, const Sequence& sequence) {
+  Cursor& cursor = state.cursor;
+  const int first = sequence.count > 0 ? sequence.parameters[0] : 0;
+  const int steps = std::max(first, 1);
+  if (sequence.privateMarker == '<') {
+    if (sequence.final == '~' && sequence.count == 1 && first <= 0xFF)
+      PutCharacter(state, static_cast<uint8_t>(first), false);
+    return;
+  }
+  if (sequence.privateMarker != 0) return;  // modes of other drivers: nothing to draw
+  switch (sequence.final) {
+    case 'H':
+    case 'f': {
+      const int row = std::max(first, 1);
+      const int column = sequence.count > 1 ? std::max(sequence.parameters[1], 1) : 1;
+      cursor.row = std::min(row, kScreenHeight) - 1;
+      cursor.column = std::min(column, kScreenWidth) - 1;
+      break;
+    }
+    case 'A': cursor.row = std::max(std::min(cursor.row, kScreenHeight - 1) - steps, 0); break;
+    case 'B': cursor.row = std::min(cursor.row + steps, kScreenHeight - 1); break;
+    case 'C': cursor.column = std::min(cursor.column + steps, kScreenWidth - 1); break;
+    case 'D': cursor.column = std::max(cursor.column - steps, 0); break;
+    case 's': state.saved = cursor; break;
+    case 'u': cursor = state.saved; break;
+    case 'J':
+      if (first == 0) Erase(state, CellIndex(cursor), kScreenWidth * kScreenHeight - 1);
+      if (first == 1) Erase(state, 0, CellIndex(cursor));
+      if (first == 2) {
+        Erase(state, 0, kScreenWidth * kScreenHeight - 1);
+        cursor = Cursor{};  // as the DOS driver does
+      }
+      break;
+    case 'K': {
+      if (cursor.row >= kScreenHeight) break;
+      const int lineStart = cursor.row * kScreenWidth;
+      if (first == 0) Erase(state, CellIndex(cursor), lineStart + kScreenWidth - 1);
+      if (first == 1) Erase(state, lineStart, CellIndex(cursor));
+      if (first == 2) Erase(state, lineStart, lineStart + kScreenWidth - 1);
+      break;
+    }
+    case 'm': SelectGraphics(state.pen, sequence); break;
+    default: break;  // other sequences change nothing on a screen image
+  }
+}
+
+// Reads the control sequence whose "ESC [" ends just before `at`. Returns where the text goes
+// on: after the final byte, or at the byte that broke off an unfinished sequence.
+size_t ReadSequence(const std::string& ansi, size_t at, size_t end, Sequence& sequence) {
+  if (at < end) {
+    const char marker = ansi[at];
+    if (marker == '<' || marker == '=' || marker == '>' || marker == '?') {
+      sequence.privateMarker = marker;
+      ++at;
+    }
+  }
+  int index = 0;  // of the parameter being read; those past kMaxParameters are dropped
+  bool any = false;
+  while (at < end) {
+    const uint8_t byte = static_cast<uint8_t>(ansi[at]);
+    if (byte >= '0' && byte <= '9') {
+      any = true;
+      if (index < kMaxParameters) {
+        int& value = sequence.parameters[index];
+        value = std::min(value * 10 + (byte - '0'), kLargestParameter);
+      }
+    } else if (byte == ';') {
+      any = true;
+      ++index;
+    } else if (byte >= 0x40 && byte <= 0x7E) {
+      sequence.count = any ? std::min(index + 1, kMaxParameters) : 0;
+      sequence.final = byte;
+      return at + 1;
+    } else if (byte < 0x20 || byte > 0x3F) {
+      return at;  // not a sequence after all; the byte is text again
+    }
+    ++at;  // other parameter and intermediate bytes are carried, never used
+  }
+  return at;
+}
+
+}  // namespace
+
+int SwapAnsiPcColour(int colour) {
+  static constexpr int kOther[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  return kOther[colour & 7];
+}
+
+AnsiImport ScreenFromAnsi(const std::string& ansi) {
+  AnsiState state;
+  state.result.screen = BlankScreen(kDefaultScreenAttribute);
+  const size_t end = ArtLength(ansi);
+  size_t at = 0;
+  while (at < end) {
+    const uint8_t byte = static_cast<uint8_t>(ansi[at++]);
+    if (byte == kCarriageReturn) {
+      state.cursor.column = 0;
+    } else if (byte == kLineFeed) {
+      NewLine(state.cursor);
+    } else if (byte == kEscape) {
+      if (at < end && ansi[at] == '[') {
+        Sequence sequence;
+        at = ReadSequence(ansi, at + 1, end, sequence);
+        if (sequence.final != 0) Perform(state, sequence);
+      } else if (at < end) {
+        ++at;  // a two-byte escape: nothing that a screen shows
+      }
+    } else {
+      PutCharacter(state, byte, true);
+    }
+  }
+  return state.result;
+}

@@ -1,0 +1,10 @@
+// Pictures of screens: the PC's 8x16 glyphs in the VGA palette, as a PNG of 640x400 pixels.
+#pragma once
+#include <string>
+
+#include "tools/screen_image.h"
+
+// Renders the 4000 cell bytes. False, with the reason in `problem`, when the renderer fails.
+// Attribute bit 7 is shown as the PC shows blinking text in its visible phase: the character
+// over the background colour of bits 4-6.
+bool ScreenToPng(const ScreenCells& screen, std::string& png, std::string& problem);

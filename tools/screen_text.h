@@ -1,0 +1,15 @@
+// The simplest background: 80x25 plain text in one attribute.
+#pragma once
+#include <string>
+
+#include "tools/screen_image.h"
+
+struct TextImport {
+  ScreenCells screen;
+  int linesCut = 0;      // lines longer than 80 characters
+  int linesDropped = 0;  // lines after the 25th
+};
+
+// Each line (ended by LF or CR LF) fills one row, cut at 80 characters and padded with blanks;
+// every byte but the line ends is a PC character. A final end-of-file mark 1Ah is ignored.
+TextImport ScreenFromText(const std::string& text, uint8_t attribute);
