@@ -25,7 +25,8 @@ constexpr HeatLook kLooks[] = {
 void StepFire(Fire& fire) {
   auto& source = fire.heat[kFireHeight];
   for (int x = 0; x < kFireWidth; ++x) {
-    const bool glowing = static_cast<int>(NextRandom(fire.seed) % 100) < fire.fuel;
+    // Not every ember glows at once: the gaps make the flames flicker.
+    const bool glowing = static_cast<int>(NextRandom(fire.seed) % 100) < fire.fuel * 6 / 10;
     source[x] = glowing ? static_cast<uint8_t>(kHottest - NextRandom(fire.seed) % 8) : 0;
   }
   for (int y = 0; y < kFireHeight; ++y) {
@@ -34,7 +35,7 @@ void StepFire(Fire& fire) {
       const int right = x < kFireWidth - 1 ? x + 1 : x;
       const auto& below = fire.heat[y + 1];
       const int sum = below[left] + below[x] + below[right] + below[x];
-      const int cooling = static_cast<int>(NextRandom(fire.seed) % 3) + 1;
+      const int cooling = static_cast<int>(NextRandom(fire.seed) % 5) + 1;
       const int heat = sum / 4 - cooling;
       fire.heat[y][x] = static_cast<uint8_t>(heat > 0 ? heat : 0);
     }

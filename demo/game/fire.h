@@ -10,7 +10,7 @@ struct Fire {
   // Heat 0..kHottest per cell, row 0 at the top; one more row below the picture feeds it.
   std::array<std::array<uint8_t, kFireWidth>, kFireHeight + 1> heat{};
   uint32_t seed = 12345;
-  int fuel = 100;  // percent of the embers along the bottom that glow
+  int fuel = 100;  // how strongly the embers along the bottom glow, in percent
 };
 
 constexpr uint8_t kHottest = 63;
