@@ -92,15 +92,15 @@ int Create(int argc, char** argv) {
   }
   std::vector<VlibChunk> chunks;
   for (int i = 1; i < argc; ++i) {
-    const std::string spec = argv[i];
-    const size_t equals = spec.find('=');
-    if (equals == std::string::npos || equals == 0 || equals + 1 == spec.size()) {
-      Complain("'" + spec + "' is not NAME=FILE[:lzss]");
+    const std::string argument = argv[i];
+    const size_t equals = argument.find('=');
+    if (equals == std::string::npos || equals == 0 || equals + 1 == argument.size()) {
+      Complain("'" + argument + "' is not NAME=FILE[:lzss]");
       return kExitBadUsage;
     }
     VlibChunk chunk;
-    chunk.name = spec.substr(0, equals);
-    std::string file = spec.substr(equals + 1);
+    chunk.name = argument.substr(0, equals);
+    std::string file = argument.substr(equals + 1);
     const std::string suffix = ":lzss";
     if (file.size() > suffix.size() && file.compare(file.size() - suffix.size(), suffix.size(), suffix) == 0) {
       file.resize(file.size() - suffix.size());
