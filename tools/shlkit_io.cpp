@@ -8,6 +8,7 @@
 
 #include "loader/bload.h"
 #include "platform/farheap.h"
+#include "platform/memory_backend.h"
 
 void Complain(const std::string& message) { std::fprintf(stderr, "shlkit: %s\n", message.c_str()); }
 
@@ -25,7 +26,14 @@ bool ReadRawFile(const std::string& path, std::string& bytes) {
 
 bool LoadDataFile(const std::string& path, std::string& bytes) {
   FarPtr block;
-  const uint32_t length = BLoad(path.c_str(), block);
+  uint32_t length = 0;
+  try {
+    length = BLoad(path.c_str(), block);
+  } catch (const ProcessEnded&) {
+    // The shell's loader ends the program here: the file is too large to decode in far memory.
+    Complain("cannot load " + path + ": the shell could not decode it in its far memory");
+    return false;
+  }
   if (length == 0) {
     Complain("cannot load " + path + " (missing, empty or unreadable)");
     return false;
