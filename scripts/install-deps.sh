@@ -7,7 +7,7 @@ packages=(
   clang libclang-rt-14-dev
   tmux valgrind
   cups printer-driver-cups-pdf libcups2-dev poppler-utils
-  libansilove-dev
+  libansilove-dev libpng-dev
 )
 missing=()
 for package in "${packages[@]}"; do

@@ -155,6 +155,14 @@ size_t CheckCode(const DocumentPlace& place, const ShellText& text, size_t caret
   return argument + static_cast<size_t>(code->digits);
 }
 
+// PC line drawing often forms valid UTF-8 by chance ("═╗" reads as U+037B), so only the
+// characters that today's editors put into texts count: accented Latin letters, typographic
+// punctuation, arrows, box drawing and symbols, the byte-order mark, pictographs.
+bool LikelyInUtf8Text(uint32_t codePoint) {
+  return (codePoint >= 0xA0 && codePoint <= 0xFF) || (codePoint >= 0x2000 && codePoint <= 0x2BFF) ||
+         codePoint == 0xFEFF || (codePoint >= 0x1F300 && codePoint <= 0x1FAFF);
+}
+
 // Codes, percent signs and characters, read as the presenter reads them.
 void CheckCodesAndCharacters(const DocumentPlace& place, const ShellText& text, CheckReport& report) {
   const uint8_t* bytes = text.bytes.data();
@@ -174,7 +182,7 @@ void CheckCodesAndCharacters(const DocumentPlace& place, const ShellText& text, 
     } else if (byte >= 0xC2) {
       uint32_t codePoint = 0;
       const size_t length = DecodeUtf8(place.bytes, at, codePoint);
-      if (length < 2 || at + length > text.end) {
+      if (length < 2 || at + length > text.end || !LikelyInUtf8Text(codePoint)) {
         ++at;
         continue;
       }

@@ -40,6 +40,10 @@ const char kScreenUsage[] =
     "IN of to-ansi and to-png is loaded as the shell loads its files (stored or \"CMP1\").\n"
     "Exit codes: 0 done, 1 bad input, 2 bad usage.\n";
 
+std::string Count(size_t count, const std::string& thing) {
+  return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
+}
+
 int BadUsage(const std::string& message) {
   Complain(message);
   std::fputs(kScreenUsage, stderr);
@@ -72,7 +76,7 @@ int FromAnsi(const std::string& in, const std::string& out) {
   if (!ReadRawFile(in, ansi)) return kExitBadInput;
   const AnsiImport imported = ScreenFromAnsi(ansi);
   if (imported.droppedCharacters > 0)
-    Complain(in + ": " + std::to_string(imported.droppedCharacters) + " characters below row 25 were dropped");
+    Complain(in + ": " + Count(imported.droppedCharacters, "character") + " below row 25 dropped");
   return WriteFileWhole(out, ScreenImageBytes(imported.screen)) ? kExitDone : kExitBadInput;
 }
 
@@ -80,9 +84,8 @@ int FromText(const std::string& in, const std::string& out, uint8_t attribute) {
   std::string text;
   if (!ReadRawFile(in, text)) return kExitBadInput;
   const TextImport imported = ScreenFromText(text, attribute);
-  if (imported.linesCut > 0) Complain(in + ": " + std::to_string(imported.linesCut) + " lines cut at 80 characters");
-  if (imported.linesDropped > 0)
-    Complain(in + ": " + std::to_string(imported.linesDropped) + " lines after the 25th were dropped");
+  if (imported.linesCut > 0) Complain(in + ": " + Count(imported.linesCut, "line") + " cut at 80 characters");
+  if (imported.linesDropped > 0) Complain(in + ": " + Count(imported.linesDropped, "line") + " after the 25th dropped");
   return WriteFileWhole(out, ScreenImageBytes(imported.screen)) ? kExitDone : kExitBadInput;
 }
 

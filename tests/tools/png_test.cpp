@@ -1,0 +1,113 @@
+// shlkit screen to-png: a 640x400 picture, each cell 8x16 pixels in the VGA palette.
+#include <gtest/gtest.h>
+
+#include <png.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/tools/tool_run.h"
+
+namespace {
+
+struct Rgb {
+  int red;
+  int green;
+  int blue;
+  bool operator==(const Rgb& other) const { return red == other.red && green == other.green && blue == other.blue; }
+};
+
+std::ostream& operator<<(std::ostream& out, const Rgb& colour) {
+  return out << "(" << colour.red << ", " << colour.green << ", " << colour.blue << ")";
+}
+
+// The VGA's sixteen text colours.
+constexpr Rgb kVga[16] = {{0, 0, 0},       {0, 0, 170},     {0, 170, 0},     {0, 170, 170},
+                          {170, 0, 0},     {170, 0, 170},   {170, 85, 0},    {170, 170, 170},
+                          {85, 85, 85},    {85, 85, 255},   {85, 255, 85},   {85, 255, 255},
+                          {255, 85, 85},   {255, 85, 255},  {255, 255, 85},  {255, 255, 255}};
+
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgb;  // 3 bytes a pixel, row by row
+  Rgb At(int x, int y) const {
+    const size_t at = (static_cast<size_t>(y) * width + x) * 3;
+    return {rgb[at], rgb[at + 1], rgb[at + 2]};
+  }
+};
+
+bool DecodePng(const std::string& bytes, Picture& picture) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return false;
+  image.format = PNG_FORMAT_RGB;
+  picture.width = static_cast<int>(image.width);
+  picture.height = static_cast<int>(image.height);
+  picture.rgb.resize(PNG_IMAGE_SIZE(image));
+  return png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr) != 0;
+}
+
+struct PaintedCell {
+  const char* name;
+  int column;  // 1-based
+  int row;
+  uint8_t character;
+  uint8_t attribute;
+  Rgb everyPixel;  // a full block or a blank shows one colour in all of its 128 pixels
+};
+
+TEST(ScreenPicture, IsSixHundredFortyByFourHundredInTheVgaPalette) {
+  const std::vector<PaintedCell> cells = {
+      {"full block, light red", 1, 1, 0xDB, 0x0C, kVga[12]},
+      {"blank on blue", 2, 1, ' ', 0x1E, kVga[1]},
+      {"blank on brown", 40, 12, ' ', 0x60, kVga[6]},
+      {"full block, yellow, last cell", 80, 25, 0xDB, 0x0E, kVga[14]},
+      {"blinking blank: the background's three bits", 3, 1, ' ', 0xC7, kVga[4]},
+      {"NUL shows the background", 1, 25, 0x00, 0x2F, kVga[2]},
+  };
+  std::string screen;
+  for (int i = 0; i < 2000; ++i) screen += std::string(" ") + static_cast<char>(0x07);
+  for (const PaintedCell& cell : cells) {
+    const size_t at = ((cell.row - 1) * 80 + cell.column - 1) * 2;
+    screen[at] = static_cast<char>(cell.character);
+    screen[at + 1] = static_cast<char>(cell.attribute);
+  }
+  // A letter: both of its colours show up inside its cell.
+  screen[((5 - 1) * 80 + 10 - 1) * 2] = 'W';
+  screen[((5 - 1) * 80 + 10 - 1) * 2 + 1] = static_cast<char>(0x4F);
+
+  const std::string folder = MakeTestFolder();
+  const std::string scn = WriteTestFile(folder, "in.scn", ScreenImageFile(screen));
+  const ToolResult result = RunShlkit({"screen", "to-png", scn, folder + "/out.png"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  Picture picture;
+  ASSERT_TRUE(DecodePng(ReadTestFile(folder + "/out.png"), picture));
+  RemoveTestFolder(folder);
+
+  ASSERT_EQ(picture.width, 640);
+  ASSERT_EQ(picture.height, 400);
+  for (const PaintedCell& cell : cells) {
+    SCOPED_TRACE(cell.name);
+    const int left = (cell.column - 1) * 8;
+    const int top = (cell.row - 1) * 16;
+    for (int y = top; y < top + 16; ++y)
+      for (int x = left; x < left + 8; ++x) ASSERT_EQ(picture.At(x, y), cell.everyPixel) << "pixel " << x << "," << y;
+  }
+  int white = 0;
+  int red = 0;
+  for (int y = 4 * 16; y < 5 * 16; ++y) {
+    for (int x = 9 * 8; x < 10 * 8; ++x) {
+      const Rgb pixel = picture.At(x, y);
+      if (pixel == kVga[15]) ++white;
+      else if (pixel == kVga[4]) ++red;
+      else ADD_FAILURE() << "pixel " << x << "," << y << " is " << pixel;
+    }
+  }
+  EXPECT_GT(white, 10);
+  EXPECT_GT(red, 60);
+  EXPECT_EQ(picture.At(0, 16 * 5), kVga[0]);  // an untouched blank of attribute 07
+}
+
+}  // namespace
