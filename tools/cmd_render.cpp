@@ -11,6 +11,7 @@
 #include "present/markup.h"
 #include "present/text_presenter.h"
 #include "tools/cp437.h"
+#include "tools/screen_png.h"
 #include "tools/shlkit_commands.h"
 #include "tools/shlkit_io.h"
 
@@ -29,11 +30,12 @@ const char kRenderUsage[] =
     "         of one page in paged or anykey mode is shown with the any-key footer)\n"
     "  --out FILE   by its ending: .bin the 4000 bytes of video memory, .scn a ScreenImage\n"
     "               (7-byte header FDh, segment B800h, offset 0, length 4000, then the\n"
-    "               cells), .txt the 25 rows as UTF-8 text, .ans an ANSI picture for cat\n"
+    "               cells), .txt the 25 rows as UTF-8 text, .ans an ANSI picture for cat,\n"
+    "               .png a 640x400 picture in the PC's 8x16 glyphs and VGA colours\n"
     "\n"
     "Exit codes: 0 done, 1 bad input, 2 bad usage.\n";
 
-enum class OutputKind { Raw, ScreenImage, Text, Ansi };
+enum class OutputKind { Raw, ScreenImage, Text, Ansi, Picture };
 
 struct RenderRequest {
   std::string document;
@@ -71,6 +73,7 @@ bool KindOfOutput(const std::string& path, OutputKind& kind) {
   else if (EndsWith(path, ".scn")) kind = OutputKind::ScreenImage;
   else if (EndsWith(path, ".txt")) kind = OutputKind::Text;
   else if (EndsWith(path, ".ans")) kind = OutputKind::Ansi;
+  else if (EndsWith(path, ".png")) kind = OutputKind::Picture;
   else return false;
   return true;
 }
@@ -121,7 +124,7 @@ int ParseRequest(int argc, char** argv, RenderRequest& request, bool& helpShown)
   if (request.document.empty()) return BadUsage("no document given");
   if (request.out.empty()) return BadUsage("--out FILE is required");
   if (!KindOfOutput(request.out, request.kind))
-    return BadUsage("--out must end in .bin, .scn, .txt or .ans: " + request.out);
+    return BadUsage("--out must end in .bin, .scn, .txt, .ans or .png: " + request.out);
   return kExitDone;
 }
 
@@ -232,6 +235,19 @@ std::string FormatScreen(const uint8_t* cells, OutputKind kind) {
   return out;
 }
 
+bool WriteScreen(const RenderRequest& request) {
+  if (request.kind != OutputKind::Picture) return WriteFileWhole(request.out, FormatScreen(VideoMemory(), request.kind));
+  ScreenCells screen;
+  std::memcpy(screen.bytes.data(), VideoMemory(), kScreenCellBytes);
+  std::string png;
+  std::string problem;
+  if (!ScreenToPng(screen, png, problem)) {
+    Complain(request.out + ": " + problem);
+    return false;
+  }
+  return WriteFileWhole(request.out, png);
+}
+
 }  // namespace
 
 int CmdRender(int argc, char** argv) {
@@ -243,7 +259,7 @@ int CmdRender(int argc, char** argv) {
   TextDocument document;
   int result = kExitBadInput;
   if (PrepareDocument(request, document) && LoadBackground(request) && PresentPage(request, document) &&
-      WriteFileWhole(request.out, FormatScreen(VideoMemory(), request.kind)))
+      WriteScreen(request))
     result = kExitDone;
   FarFree(document.text);
   FarFree(BackgroundImage);

@@ -110,4 +110,41 @@ TEST(ScreenPicture, IsSixHundredFortyByFourHundredInTheVgaPalette) {
   EXPECT_EQ(picture.At(0, 16 * 5), kVga[0]);  // an untouched blank of attribute 07
 }
 
+// Every pixel of a cell shows `colour`; the cell holds a blank or a full block.
+void ExpectCellColour(const Picture& picture, int column, int row, const Rgb& colour) {
+  for (int y = (row - 1) * 16; y < row * 16; ++y)
+    for (int x = (column - 1) * 8; x < column * 8; ++x) ASSERT_EQ(picture.At(x, y), colour) << "pixel " << x << "," << y;
+}
+
+TEST(RenderPicture, ShowsAPageOverItsBackgroundAsTheShellDoes) {
+  const std::string folder = MakeTestFolder();
+  const std::string text = WriteTestFile(folder, "bg.txt", "");
+  const std::string background = folder + "/BKGND.SHL";
+  ASSERT_EQ(RunShlkit({"screen", "from-text", text, background, "--attr", "17"}).exitCode, 0);
+  const std::string document = WriteTestFile(folder, "DOC.SHL", "^BG4Hello\r\n^EP\r\n");
+  const std::string png = folder + "/page.png";
+  const ToolResult result = RunShlkit({"render", document, "--background", background, "--out", png});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  Picture picture;
+  ASSERT_TRUE(DecodePng(ReadTestFile(png), picture));
+  // The same screen as a ScreenImage, drawn by screen to-png, is the same picture.
+  const std::string scn = folder + "/page.scn";
+  ASSERT_EQ(RunShlkit({"render", document, "--background", background, "--out", scn}).exitCode, 0);
+  ASSERT_EQ(RunShlkit({"screen", "to-png", scn, folder + "/again.png"}).exitCode, 0);
+  EXPECT_EQ(ReadTestFile(folder + "/again.png"), ReadTestFile(png));
+  RemoveTestFolder(folder);
+
+  ASSERT_EQ(picture.width, 640);
+  ASSERT_EQ(picture.height, 400);
+  ExpectCellColour(picture, 5, 3, kVga[4]);    // the run's leading blank, on the document's red
+  ExpectCellColour(picture, 11, 3, kVga[4]);   // the blank left by the line end
+  ExpectCellColour(picture, 12, 3, kVga[1]);   // the background beyond the text
+  ExpectCellColour(picture, 27, 25, kVga[4]);  // the any-key footer's leading blank, white on red
+  ExpectCellColour(picture, 2, 25, kVga[1]);
+  int black = 0;
+  for (int y = 2 * 16; y < 3 * 16; ++y)
+    for (int x = 5 * 8; x < 6 * 8; ++x) black += picture.At(x, y) == kVga[0] ? 1 : 0;
+  EXPECT_GT(black, 10);  // the H, in the document's black
+}
+
 }  // namespace
