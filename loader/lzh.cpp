@@ -1,6 +1,7 @@
 // The LZH decoder: LZSS over a 4096-byte ring, literals and copy lengths coded with an adaptive
 // Huffman tree, copy positions with a fixed prefix code for their upper 6 bits. Bytes come in
-// and go out one at a time through the shell's ReadPtr and WritePtr.
+// and go out one at a time through the shell's ReadPtr and WritePtr; far memory, the kind
+// BLoad uses, is read and written in place with the same results, through the same loop.
 #include "loader/lzh.h"
 
 #include <array>
@@ -17,6 +18,9 @@ constexpr unsigned T = 2 * N_CHAR - 1;   // 567 nodes; child >= T marks a leaf
 constexpr unsigned R = T - 1;            // the root
 constexpr uint16_t MAX_FREQ = 0x8000;    // the root's weight that forces a rebuild
 constexpr unsigned RING_START = N - F;   // 4066: first ring position written
+// The type word's bits that ReadPtr and WritePtr of the shell look at.
+constexpr uint16_t kSourceKindMask = 0x000F;
+constexpr uint16_t kDestinationKindMask = 0x0F00;
 
 static_assert(N_CHAR == 284 && T == 567 && R == 566 && RING_START == 4066);
 
@@ -71,46 +75,99 @@ uint16_t child[T];              // first child of an internal node; T + symbol f
 uint16_t parent[T + N_CHAR];    // parent of each node; entry T + s is the leaf of symbol s
 uint8_t ring[N];                // positions 4066..4095 keep what the last decode left
 
-uint16_t bitBuffer;             // unused input bits, the next one at the top
-uint8_t bitCount;               // valid bits in bitBuffer
+// ---- Bit input ----------------------------------------------------------------------------
+// Bits are used most significant first, bytes in stream order. Once the compressed bytes are
+// used up, zero bits follow and the source is never read again.
 
-// Where the input bytes come from, and how many of them may still be taken.
-struct LzhSource {
+// Any source kind, through ReadPtr: a 16-bit buffer topped up one byte at a time whenever it
+// holds 8 bits or fewer, so a stream or handle gives up no byte before its bits are needed.
+struct SlotBits {
   Slot slot;
   uint16_t type;
-  uint32_t remaining;
+  uint32_t remaining;      // compressed bytes that may still be taken
+  uint32_t buffer = 0;     // 16 bits, the next one at bit 15
+  unsigned count = 0;      // valid bits in buffer
+
+  void Refill() {
+    while (count <= 8) {
+      uint8_t next = 0;
+      if (remaining != 0) {
+        next = static_cast<uint8_t>(shell::ReadPtr(slot, type));
+        --remaining;
+      }
+      buffer |= static_cast<uint32_t>(next) << (8 - count);
+      count += 8;
+    }
+  }
+  unsigned Bit() {
+    Refill();
+    const unsigned bit = (buffer >> 15) & 1u;
+    buffer = (buffer << 1) & 0xFFFFu;
+    --count;
+    return bit;
+  }
+  unsigned Byte() {
+    Refill();
+    const unsigned byte = (buffer >> 8) & 0xFFu;
+    buffer = (buffer << 8) & 0xFFFFu;
+    count -= 8;
+    return byte;
+  }
+  unsigned Bits(unsigned n) {
+    unsigned value = 0;
+    for (unsigned i = 0; i < n; ++i) value = (value << 1) | Bit();
+    return value;
+  }
 };
 
-// ---- Bit input ----------------------------------------------------------------------------
+// A far-memory source, read in place. What ReadPtr would give is known in advance: the bytes
+// of the block up to the compressed count, then zeros (past the block ReadPtr gives 0 too).
+// Reading memory early changes nothing anyone can see, so the buffer is topped up to 56 bits
+// or more at a time.
+struct MemoryBits {
+  const uint8_t* next;
+  const uint8_t* end;      // the last byte that ReadPtr would take from the block, plus one
+  uint64_t buffer = 0;     // the next bit at bit 63; bits below `count` are the stream's or 0
+  unsigned count = 0;
 
-void RefillBits(LzhSource& in) {
-  while (bitCount <= 8) {
-    uint8_t next = 0;
-    // Once the compressed bytes are used up the source is never read again: zero bits follow.
-    if (in.remaining != 0) {
-      next = static_cast<uint8_t>(shell::ReadPtr(in.slot, in.type));
-      --in.remaining;
+  void Refill() {
+    if (end - next >= 8) {
+      uint64_t word;
+      std::memcpy(&word, next, sizeof word);
+      buffer |= __builtin_bswap64(word) >> count;
+      next += (63 - count) >> 3;
+      count |= 56;
+      return;
     }
-    bitBuffer = static_cast<uint16_t>(bitBuffer | (next << (8 - bitCount)));
-    bitCount = static_cast<uint8_t>(bitCount + 8);
+    while (count <= 56) {
+      const uint64_t byte = next != end ? *next++ : 0;
+      buffer |= byte << (56 - count);
+      count += 8;
+    }
   }
-}
-
-unsigned GetBit(LzhSource& in) {
-  RefillBits(in);
-  const unsigned bit = bitBuffer >> 15;
-  bitBuffer = static_cast<uint16_t>(bitBuffer << 1);
-  --bitCount;
-  return bit;
-}
-
-unsigned GetByte(LzhSource& in) {
-  RefillBits(in);
-  const unsigned byte = bitBuffer >> 8;
-  bitBuffer = static_cast<uint16_t>(bitBuffer << 8);
-  bitCount = static_cast<uint8_t>(bitCount - 8);
-  return byte;
-}
+  unsigned Bit() {
+    if (count == 0) Refill();
+    const unsigned bit = static_cast<unsigned>(buffer >> 63);
+    buffer <<= 1;
+    --count;
+    return bit;
+  }
+  unsigned Byte() {
+    if (count < 8) Refill();
+    const unsigned byte = static_cast<unsigned>(buffer >> 56);
+    buffer <<= 8;
+    count -= 8;
+    return byte;
+  }
+  // n from 1 to 8, all at once.
+  unsigned Bits(unsigned n) {
+    if (count < n) Refill();
+    const unsigned value = static_cast<unsigned>(buffer >> (64 - n));
+    buffer <<= n;
+    count -= n;
+    return value;
+  }
+};
 
 // ---- The adaptive Huffman tree -----------------------------------------------------------
 
@@ -133,7 +190,7 @@ void StartHuffman() {
 }
 
 // Halves every leaf's weight (rounding up) and builds the tree again from the leaves.
-void RebuildHuffman() {
+[[gnu::noinline]] void RebuildHuffman() {
   unsigned j = 0;
   for (unsigned i = 0; i < T; ++i) {
     if (child[i] >= T) {
@@ -164,62 +221,82 @@ void RebuildHuffman() {
   }
 }
 
+// Node's weight has just become k, above its right neighbour's: swaps node with the last node
+// of lower weight (the sentinel at T ends the search) and returns where it now stands.
+[[gnu::noinline]] unsigned MoveUp(unsigned node, uint16_t k) {
+  unsigned l = node + 1;
+  while (frequency[l] < k) ++l;
+  --l;
+  frequency[node] = frequency[l];
+  frequency[l] = k;
+
+  const unsigned i = child[node];
+  parent[i] = static_cast<uint16_t>(l);
+  if (i < T) parent[i + 1] = static_cast<uint16_t>(l);
+
+  const unsigned j = child[l];
+  child[l] = static_cast<uint16_t>(i);
+  parent[j] = static_cast<uint16_t>(node);
+  if (j < T) parent[j + 1] = static_cast<uint16_t>(node);
+  child[node] = static_cast<uint16_t>(j);
+  return l;
+}
+
 // Counts one more use of symbol s and restores the weight order along its path to the root.
-void UpdateHuffman(unsigned s) {
-  if (frequency[R] == MAX_FREQ) RebuildHuffman();
+// The common steps stay in the caller's loop; rebuilds and swaps are called out of line.
+[[gnu::always_inline]] inline void UpdateHuffman(unsigned s) {
+  if (frequency[R] == MAX_FREQ) [[unlikely]] RebuildHuffman();
   unsigned node = parent[s + T];
   do {
-    const uint16_t k = ++frequency[node];
-    if (frequency[node + 1] < k) {
-      // Swap node with the last one of lower weight; the sentinel at T ends the search.
-      unsigned l = node + 1;
-      while (frequency[l] < k) ++l;
-      --l;
-      frequency[node] = frequency[l];
-      frequency[l] = k;
-
-      const unsigned i = child[node];
-      parent[i] = static_cast<uint16_t>(l);
-      if (i < T) parent[i + 1] = static_cast<uint16_t>(l);
-
-      const unsigned j = child[l];
-      child[l] = static_cast<uint16_t>(i);
-      parent[j] = static_cast<uint16_t>(node);
-      if (j < T) parent[j + 1] = static_cast<uint16_t>(node);
-      child[node] = static_cast<uint16_t>(j);
-      node = l;
-    }
+    const uint16_t k = static_cast<uint16_t>(frequency[node] + 1);
+    frequency[node] = k;
+    if (frequency[node + 1] < k) [[unlikely]] node = MoveUp(node, k);
     node = parent[node];
   } while (node != 0);
 }
 
-unsigned DecodeSymbol(LzhSource& in) {
+template <class Bits>
+[[gnu::always_inline]] inline unsigned DecodeSymbol(Bits& in) {
   // The root is never anyone's child, so an internal node below it is at most R - 1 and
   // node + bit stays inside the child table.
   unsigned node = child[R];
-  while (node < T) node = child[node + GetBit(in)];
+  while (node < T) node = child[node + in.Bit()];
   const unsigned symbol = node - T;
   UpdateHuffman(symbol);
   return symbol;
 }
 
-unsigned DecodePosition(LzhSource& in) {
-  unsigned b = GetByte(in);
+template <class Bits>
+[[gnu::always_inline]] inline unsigned DecodePosition(Bits& in) {
+  // The byte starts the code of the upper 6 bits; the code's length less 2 (1 to 6) more bits
+  // follow it, and the last 6 bits read are the lower 6 bits of the position.
+  const unsigned b = in.Byte();
   const unsigned upper = kPositionTables.upper[b];
   const unsigned extraBits = kPositionTables.length[b] - 2u;
-  for (unsigned n = 0; n < extraBits; ++n) b = (b << 1) + GetBit(in);
-  return (upper << 6) | (b & 0x3F);
+  const unsigned last = (b << extraBits) | in.Bits(extraBits);
+  return (upper << 6) | (last & 0x3F);
 }
 
-}  // namespace
+// ---- Output -------------------------------------------------------------------------------
 
-uint32_t LZHDecompress(Slot source, Slot destination, uint32_t UncompressedLength, uint32_t CompressedLength,
-                       uint16_t type) {
-  bitBuffer = 0;
-  bitCount = 0;
-  if (UncompressedLength == 0) return 0;
+// Any destination kind, through WritePtr, one call a byte.
+struct SlotOutput {
+  Slot slot;
+  uint16_t type;
+  void Put(uint8_t byte) { shell::WritePtr(slot, byte, type); }
+};
 
-  LzhSource in{source, type, CompressedLength};
+// A far-memory block with room for every byte the decode will write (checked before it is
+// chosen), so each byte lands where WritePtr would have put it, without the per-byte checks.
+struct MemoryOutput {
+  uint8_t* next;
+  void Put(uint8_t byte) { *next++ = byte; }
+};
+
+// The decoding loop, for every kind of source and destination.
+// The source and destination are the loop's own copies, so their state stays in registers.
+template <class Bits, class Output>
+uint32_t Decode(Bits in, Output out, uint32_t UncompressedLength) {
   StartHuffman();
   std::memset(ring, ' ', RING_START);
   unsigned r = RING_START;
@@ -228,22 +305,58 @@ uint32_t LZHDecompress(Slot source, Slot destination, uint32_t UncompressedLengt
   while (count < UncompressedLength) {
     const unsigned symbol = DecodeSymbol(in);
     if (symbol < 256) {
-      shell::WritePtr(destination, static_cast<uint8_t>(symbol), type);
+      out.Put(static_cast<uint8_t>(symbol));
       ring[r] = static_cast<uint8_t>(symbol);
       r = (r + 1) & RING_MASK;
       ++count;
       continue;
     }
     const unsigned start = (r - DecodePosition(in) - 1) & RING_MASK;
-    const unsigned length = symbol - 255 + THRESHOLD;
-    // A stream cut short can end in a copy that reaches past the end: stop at the end.
-    for (unsigned k = 0; k < length && count < UncompressedLength; ++k) {
-      const uint8_t b = ring[(start + k) & RING_MASK];
-      shell::WritePtr(destination, b, type);
-      ring[r] = b;
-      r = (r + 1) & RING_MASK;
-      ++count;
+    // A stream cut short can end in a copy that reaches past the end: stop at the end, so the
+    // room is known once per copy rather than looked at for every byte.
+    unsigned length = symbol - 255 + THRESHOLD;
+    if (length > UncompressedLength - count) length = UncompressedLength - count;
+    if (start + length <= N && r + length <= N) {
+      // Neither end wraps round the ring, as for nearly every copy.
+      for (unsigned k = 0; k < length; ++k) {
+        const uint8_t b = ring[start + k];
+        out.Put(b);
+        ring[r + k] = b;
+      }
+      r = (r + length) & RING_MASK;
+    } else {
+      for (unsigned k = 0; k < length; ++k) {
+        const uint8_t b = ring[(start + k) & RING_MASK];
+        out.Put(b);
+        ring[r] = b;
+        r = (r + 1) & RING_MASK;
+      }
     }
+    count += length;
   }
   return count;
+}
+
+template <class Bits>
+uint32_t DecodeTo(const Bits& in, const Slot& destination, uint32_t UncompressedLength, uint16_t type) {
+  if ((type & kDestinationKindMask) == DEST_MEMORY && FarRoom(destination.far) >= UncompressedLength) {
+    return Decode(in, MemoryOutput{FarAddress(destination.far)}, UncompressedLength);
+  }
+  return Decode(in, SlotOutput{destination, type}, UncompressedLength);
+}
+
+}  // namespace
+
+uint32_t LZHDecompress(Slot source, Slot destination, uint32_t UncompressedLength, uint32_t CompressedLength,
+                       uint16_t type) {
+  if (UncompressedLength == 0) return 0;
+  if ((type & kSourceKindMask) == SRC_MEMORY) {
+    // The bytes ReadPtr would take from the block: up to the count, never past the block.
+    const uint32_t room = FarRoom(source.far);
+    const uint8_t* first = FarAddress(source.far);
+    MemoryBits in{first, first + (CompressedLength < room ? CompressedLength : room)};
+    return DecodeTo(in, destination, UncompressedLength, type);
+  }
+  SlotBits in{source, type, CompressedLength};
+  return DecodeTo(in, destination, UncompressedLength, type);
 }
