@@ -11,8 +11,9 @@
 #include "tools/check_document.h"
 
 // A document as the shell prepares it: the loaded bytes with the last one made the
-// terminator and every CR LF folded to blank LF, followed by one more NUL so that a code cut
-// off by the terminator can be looked at safely. Offsets are those of the file.
+// terminator and every CR LF folded to blank LF, cut at the first NUL and followed by two
+// more, so that a code cut off by the terminator can be looked at safely. Offsets are those
+// of the file.
 struct ShellText {
   std::vector<uint8_t> bytes;
   size_t end = 0;                    // the first NUL: the text the shell sees is [0, end)
