@@ -1,0 +1,126 @@
+// The LZSS decoder against a plain model of the stream rules. Every byte string is a stream,
+// so random bytes give references of every kind: runs that overlap their own output, copies
+// that wrap round the ring, and copies that read just ahead of where they write.
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "loader/byte_streams.h"
+#include "platform/backend.h"
+#include "viewer/lzss.h"
+#include "viewer_test_support.h"
+
+namespace {
+
+// The rules, one byte at a time. Its ring lives as long as the model, as the decoder's does.
+struct LzssModel {
+  uint8_t ring[4096] = {};
+
+  std::string Decode(const std::string& stream, uint32_t limit) {
+    std::memset(ring, ' ', 4078);
+    unsigned r = 4078;
+    unsigned flags = 0;
+    size_t taken = 0;
+    std::string out;
+    auto take = [&](uint8_t& byte) {
+      if (taken == stream.size()) return false;
+      byte = static_cast<uint8_t>(stream[taken++]);
+      return true;
+    };
+    auto put = [&](uint8_t byte) {
+      out += static_cast<char>(byte);
+      ring[r] = byte;
+      r = (r + 1) % 4096;
+    };
+    while (out.size() < limit) {
+      flags >>= 1;
+      if ((flags & 0x100) == 0) {
+        uint8_t flagByte;
+        if (!take(flagByte)) break;
+        flags = flagByte | 0xFF00u;
+      }
+      uint8_t i, j;
+      if (flags & 1) {
+        if (!take(i)) break;
+        put(i);
+        continue;
+      }
+      if (!take(i) || !take(j)) break;
+      const unsigned position = i | ((j & 0xF0u) << 4);
+      const unsigned length = (j & 0x0Fu) + 3;
+      for (unsigned k = 0; k < length && out.size() < limit; ++k) put(ring[(position + k) % 4096]);
+    }
+    return out;
+  }
+};
+
+std::string RandomStream(size_t size, uint32_t& seed) {
+  std::string bytes(size, '\0');
+  for (char& byte : bytes) {
+    seed = seed * 1664525u + 1013904223u;
+    byte = static_cast<char>(seed >> 24);
+  }
+  return bytes;
+}
+
+std::string DecodeMemoryToMemory(const std::string& stream, uint32_t blockSize, uint32_t limit) {
+  std::vector<uint8_t> source(stream.begin(), stream.end());
+  std::vector<uint8_t> block(blockSize + 16, 0xEE);
+  Slot from;
+  from.far = FarPtr{source.data(), static_cast<uint32_t>(source.size()), 0};
+  Slot to;
+  to.far = FarPtr{block.data(), blockSize, 0};
+  LZSSDecompress(from, to, static_cast<uint32_t>(stream.size()), SRC_MEMORY | DEST_MEMORY, limit);
+  return std::string(block.begin(), block.end());
+}
+
+std::string DecodeMemoryToStream(const std::string& stream, uint32_t limit) {
+  char* text = nullptr;
+  size_t length = 0;
+  FILE* sink = open_memstream(&text, &length);
+  Slot from;
+  from.far = FarFromBytes(stream);
+  Slot to;
+  to.stream = sink;
+  LZSSDecompress(from, to, static_cast<uint32_t>(stream.size()), SRC_MEMORY | DEST_STREAM, limit);
+  std::fclose(sink);
+  std::string out(text, length);
+  std::free(text);
+  FarFree(from.far);
+  return out;
+}
+
+TEST(LZSSModel, RandomStreamsDecodeAsTheRulesSay) {
+  PlatformStartMemory();
+  LzssModel model;
+  // Both rings' last 18 positions start out the same: 18 literals written from 4078.
+  const std::string prime = "\xFF" "ABCDEFGH" "\xFF" "IJKLMNOP" "\x03" "QR";
+  ASSERT_EQ(model.Decode(prime, kLZSSUnbounded), DecodeMemoryToStream(prime, kLZSSUnbounded));
+
+  uint32_t seed = 99;
+  for (int round = 0; round < 60; ++round) {
+    SCOPED_TRACE(round);
+    const std::string stream = RandomStream(200 + 97 * static_cast<size_t>(round), seed);
+    const std::string expected = model.Decode(stream, kLZSSUnbounded);
+    const auto size = static_cast<uint32_t>(expected.size());
+    if (round % 3 == 0) {
+      EXPECT_EQ(DecodeMemoryToStream(stream, kLZSSUnbounded), expected);
+    } else if (round % 3 == 1) {
+      // A block of exactly the output's size, the limit at its end: nothing beyond is touched.
+      EXPECT_EQ(DecodeMemoryToMemory(stream, size, size), expected + std::string(16, '\xEE'));
+    } else {
+      // A bigger block and a lower limit: the copy that crosses the limit is cut there.
+      const uint32_t limit = size / 2 + 1;
+      const std::string cut = model.Decode(stream, limit);
+      ASSERT_EQ(cut.size(), limit);
+      EXPECT_EQ(DecodeMemoryToMemory(stream, size, limit), cut + std::string(size - limit + 16, '\xEE'));
+    }
+  }
+  FarHeapSetSize(kDefaultFarHeapBytes);
+}
+
+}  // namespace
