@@ -279,11 +279,42 @@ template <class Bits>
 
 // ---- Output -------------------------------------------------------------------------------
 
+// Copies n bytes (1 to 30) between ranges that do not overlap, in a few word moves whose
+// ranges may overlap each other: exactly n bytes are written.
+[[gnu::always_inline]] inline void CopyApart(uint8_t* to, const uint8_t* from, size_t n) {
+  if (n >= 8) {
+    uint64_t word;
+    for (size_t k = 0; k + 8 < n; k += 8) {
+      std::memcpy(&word, from + k, 8);
+      std::memcpy(to + k, &word, 8);
+    }
+    std::memcpy(&word, from + n - 8, 8);
+    std::memcpy(to + n - 8, &word, 8);
+  } else if (n >= 4) {
+    uint32_t head, tail;
+    std::memcpy(&head, from, 4);
+    std::memcpy(&tail, from + n - 4, 4);
+    std::memcpy(to, &head, 4);
+    std::memcpy(to + n - 4, &tail, 4);
+  } else if (n >= 2) {
+    uint16_t head, tail;
+    std::memcpy(&head, from, 2);
+    std::memcpy(&tail, from + n - 2, 2);
+    std::memcpy(to, &head, 2);
+    std::memcpy(to + n - 2, &tail, 2);
+  } else {
+    *to = *from;
+  }
+}
+
 // Any destination kind, through WritePtr, one call a byte.
 struct SlotOutput {
   Slot slot;
   uint16_t type;
   void Put(uint8_t byte) { shell::WritePtr(slot, byte, type); }
+  void PutRun(const uint8_t* bytes, size_t n) {
+    for (size_t k = 0; k < n; ++k) Put(bytes[k]);
+  }
 };
 
 // A far-memory block with room for every byte the decode will write (checked before it is
@@ -291,9 +322,13 @@ struct SlotOutput {
 struct MemoryOutput {
   uint8_t* next;
   void Put(uint8_t byte) { *next++ = byte; }
+  // The bytes come from the ring, which never overlaps the caller's block.
+  void PutRun(const uint8_t* bytes, size_t n) {
+    CopyApart(next, bytes, n);
+    next += n;
+  }
 };
 
-// The decoding loop, for every kind of source and destination.
 // The source and destination are the loop's own copies, so their state stays in registers.
 template <class Bits, class Output>
 uint32_t Decode(Bits in, Output out, uint32_t UncompressedLength) {
@@ -316,12 +351,23 @@ uint32_t Decode(Bits in, Output out, uint32_t UncompressedLength) {
     // room is known once per copy rather than looked at for every byte.
     unsigned length = symbol - 255 + THRESHOLD;
     if (length > UncompressedLength - count) length = UncompressedLength - count;
-    if (start + length <= N && r + length <= N) {
-      // Neither end wraps round the ring, as for nearly every copy.
-      for (unsigned k = 0; k < length; ++k) {
-        const uint8_t b = ring[start + k];
+    const bool inside = start + length <= N && r + length <= N;
+    // Unsigned differences: the one that would be negative wraps to a large number.
+    const bool apart = r - start >= length && start - r >= length;
+    if (inside && apart) [[likely]] {
+      // Neither end wraps round the ring and the bytes read are not among those written, as
+      // for nearly every copy, so they may be moved at once.
+      CopyApart(ring + r, ring + start, length);
+      out.PutRun(ring + r, length);
+      r = (r + length) & RING_MASK;
+    } else if (inside) {
+      // A run: each byte stored before the next is fetched repeats what the copy wrote.
+      const uint8_t* from = ring + start;
+      uint8_t* to = ring + r;
+      for (size_t k = 0; k < length; ++k) {
+        const uint8_t b = from[k];
         out.Put(b);
-        ring[r + k] = b;
+        to[k] = b;
       }
       r = (r + length) & RING_MASK;
     } else {
