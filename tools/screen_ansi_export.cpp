@@ -8,6 +8,7 @@ constexpr uint8_t kLineFeed = 0x0A;
 constexpr uint8_t kCarriageReturn = 0x0D;
 constexpr uint8_t kEndOfFile = 0x1A;
 constexpr uint8_t kEscape = 0x1B;
+constexpr size_t kSauceBytes = 128;
 
 // Every colour change is written whole, from a reset, so no earlier state can leak into it.
 void AppendAttribute(std::string& out, uint8_t attribute) {
@@ -54,5 +55,8 @@ std::string ScreenToAnsi(const ScreenCells& screen) {
     }
   }
   out += "\x1b[0m";
+  // A reader takes art whose 128th byte from the end starts "SAUCE" for a SAUCE record and
+  // drops that tail; a screen showing the word there must not be read that way.
+  while (out.size() >= kSauceBytes && out.compare(out.size() - kSauceBytes, 5, "SAUCE") == 0) out += "\x1b[0m";
   return out;
 }

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Timed fuzzing: builds the libFuzzer harnesses (clang, build-fuzz/) and runs each one named
+# (all when none is) for SECONDS on a working copy of its corpus in fuzz/corpus-work/, then
+# prints the figures. Crashing inputs land in fuzz/corpus-work/HARNESS-crashes/.
+#   scripts/fuzz.sh [-t SECONDS] [HARNESS...]      (SECONDS defaults to 600)
+# Harnesses: lzh lzss bload vlib presenter print ansi check. Merge what a run found back into
+# the committed corpus with:
+#   build-fuzz/bin/fuzz_H -merge=1 NEW_DIR fuzz/corpus/H fuzz/corpus-work/H
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds=600
+if [[ "${1:-}" == "-t" ]]; then
+  seconds="$2"
+  shift 2
+fi
+harnesses=("$@")
+if [[ ${#harnesses[@]} -eq 0 ]]; then harnesses=(lzh lzss bload vlib presenter print ansi check); fi
+
+cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DSHELL_FUZZ=ON -DSHELL_TESTS=OFF \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+targets=()
+for h in "${harnesses[@]}"; do targets+=(--target "fuzz_$h"); done
+cmake --build build-fuzz "${targets[@]}" -j2 >/dev/null
+
+# Streams and libraries need room; markup and ANSI art are small.
+max_len_of() {
+  case "$1" in
+    lzh | lzss | bload | vlib) echo 16384 ;;
+    *) echo 4096 ;;
+  esac
+}
+
+work=fuzz/corpus-work
+mkdir -p "$work"
+for h in "${harnesses[@]}"; do
+  mkdir -p "$work/$h" "$work/$h-crashes"
+  cp -n fuzz/corpus/"$h"/* "$work/$h/" 2>/dev/null || true
+  log="$work/$h.log"
+  set +e
+  build-fuzz/bin/"fuzz_$h" "$work/$h" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=20 \
+    -max_len="$(max_len_of "$h")" -print_final_stats=1 -artifact_prefix="$work/$h-crashes/" >"$log" 2>&1
+  status=$?
+  set -e
+  last=$(grep -E '^#[0-9]+' "$log" | tail -1 || true)
+  execs=$(grep -E '^stat::number_of_executed_units' "$log" | awk '{print $2}' || true)
+  took=$(grep -E '^Done [0-9]+ runs in' "$log" | sed -E 's/.* in ([0-9]+) second.*/\1/' || true)
+  cov=$(sed -nE 's/.* cov: ([0-9]+).*/\1/p' <<<"$last")
+  ft=$(sed -nE 's/.* ft: ([0-9]+).*/\1/p' <<<"$last")
+  files=$(find "$work/$h" -type f | wc -l)
+  crashes=$(find "$work/$h-crashes" -type f | wc -l)
+  printf '%-10s exit %-3s execs %-10s seconds %-5s cov %-6s ft %-6s corpus %-6s crashes %s\n' \
+    "$h" "$status" "${execs:-?}" "${took:-?}" "${cov:-?}" "${ft:-?}" "$files" "$crashes"
+done

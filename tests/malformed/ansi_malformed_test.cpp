@@ -1,0 +1,75 @@
+// ANSI art that breaks off or asks for the impossible, through shlkit's import: each row gives
+// the cells it must leave and the characters it drops.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tools/screen_ansi.h"
+
+namespace {
+
+struct Cell {
+  int column;  // 0-based
+  int row;
+  char character;
+  uint8_t attribute;
+};
+
+struct AnsiRow {
+  const char* name;
+  std::string art;
+  std::vector<Cell> cells;
+  size_t dropped;
+};
+
+std::vector<AnsiRow> Rows() {
+  return {
+      // The unfinished sequence is dropped; the text before it stays.
+      {"sequence cut off after its parameters", "ab\x1b[12;", {{0, 0, 'a', 0x07}, {1, 0, 'b', 0x07}, {2, 0, ' ', 0x07}},
+       0},
+      {"escape as the last byte", "ab\x1b", {{1, 0, 'b', 0x07}, {2, 0, ' ', 0x07}}, 0},
+      {"sequence broken off by a control byte", "\x1b[1;3\ncd", {{0, 1, 'c', 0x07}, {1, 1, 'd', 0x07}}, 0},
+      {"sequence of a final byte that draws nothing", "\x1b[1;31X*", {{0, 0, '*', 0x07}}, 0},
+      {"parameters past any screen", "\x1b[99999;99999H*", {{79, 24, '*', 0x07}}, 0},
+      {"parameter of thousands of digits", "\x1b[" + std::string(5000, '9') + "C*", {{79, 0, '*', 0x07}}, 0},
+      {"moves up and left past the corner", "\x1b[5;5H\x1b[999A\x1b[999D*", {{0, 0, '*', 0x07}}, 0},
+      {"moves down past the bottom", "\x1b[999B*", {{0, 24, '*', 0x07}}, 0},
+      {"restore with nothing saved", "\x1b[10;10H\x1b[u*", {{0, 0, '*', 0x07}}, 0},
+      {"character code past 255 puts nothing", "\x1b[<300~*", {{0, 0, '*', 0x07}}, 0},
+      {"thousands of parameters", "\x1b[" + std::string(3000, ';') + "1;33m*", {{0, 0, '*', 0x07}}, 0},
+      {"text below the last row is dropped", std::string(80 * 25, '.') + "xyz", {{79, 24, '.', 0x07}}, 3},
+      {"erase below the last row", std::string(80 * 25, '.') + "\x1b[K\x1b[0J", {{79, 24, '.', 0x07}}, 0},
+      {"SAUCE record too short to be one", "art\x1aSAUCE", {{0, 0, 'a', 0x07}, {3, 0, ' ', 0x07}}, 0},
+  };
+}
+
+TEST(AnsiMalformed, EachRowLeavesItsCells) {
+  for (const AnsiRow& row : Rows()) {
+    SCOPED_TRACE(row.name);
+    const AnsiImport imported = ScreenFromAnsi(row.art);
+    for (const Cell& cell : row.cells) {
+      EXPECT_EQ(CellCharacter(imported.screen, cell.column, cell.row), static_cast<uint8_t>(cell.character))
+          << "column " << cell.column << " row " << cell.row;
+      EXPECT_EQ(CellAttribute(imported.screen, cell.column, cell.row), cell.attribute);
+    }
+    EXPECT_EQ(imported.droppedCharacters, row.dropped);
+  }
+}
+
+// A screen that shows the word SAUCE where a record would begin, 128 bytes before the end of
+// its ANSI form, comes back whole.
+TEST(AnsiMalformed, ScreenShowingSauceSurvivesExportAndImport) {
+  for (int column = 0; column < 65; ++column) {
+    ScreenCells screen = BlankScreen(0x07);
+    const std::string word = "SAUCE";
+    for (size_t i = 0; i < word.size(); ++i)
+      PutCell(screen, column + static_cast<int>(i), 24, static_cast<uint8_t>(word[i]), 0x1E);
+    // Colour changes after the word, so that some column puts it at that distance.
+    for (int after = 70; after < 74; ++after) PutCell(screen, after, 24, '#', after % 2 == 0 ? 0x1F : 0x2E);
+    const AnsiImport back = ScreenFromAnsi(ScreenToAnsi(screen));
+    ASSERT_EQ(back.screen.bytes, screen.bytes) << "SAUCE at column " << column;
+  }
+}
+
+}  // namespace
