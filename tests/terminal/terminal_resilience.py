@@ -1,0 +1,537 @@
+#!/usr/bin/env python3
+"""The shell and the viewer in a real terminal under tmux, ended every way they can end.
+
+Each row of the table runs a program in a fresh tmux window of a private tmux server, in a
+data folder of its own, with the window filled with a marker text first. When the program
+has ended, the row checks the screen it left, the cursor, the exit code, and that the
+terminal's modes (stty -a) and file flags are as they were before it started.
+
+Usage: terminal_resilience.py --start START --txtview TXTVIEW --shlkit SHLKIT [--row NAME]
+Exit codes: 0 all rows passed, 1 a row failed, 77 skipped (no tmux).
+"""
+import argparse
+import os
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIPPED = 77
+# A busy machine (two cores shared by every build) gets this long for every awaited state.
+PATIENCE_SECONDS = 30.0
+POLL_SECONDS = 0.05
+PANE_COLUMNS, PANE_ROWS = 100, 30
+SMALL_COLUMNS, SMALL_ROWS = 60, 20
+MARKER = "@"  # the fill text is made of this; none of the programs ever draws it
+GAME_EXIT_CODE = 7
+TYPED_AHEAD = "typed ahead"  # sent together with the key that starts the game
+
+MENU_TITLE = "TABLE OF ENDINGS MENU"
+BACKGROUND_TITLE = "RESILIENCE BACKGROUND"
+CLOSING_ROWS = ["CLOSING SCREEN row %02d %s" % (row, "=" * (row * 2)) for row in range(1, 26)]
+
+
+class RowFailed(Exception):
+    pass
+
+
+# ---------------------------------------------------------------------------------------------
+# tmux
+
+
+class Tmux:
+    def __init__(self, socket_name):
+        self.socket_name = socket_name
+
+    def run(self, *args, check=True):
+        done = subprocess.run(["tmux", "-L", self.socket_name, *args], capture_output=True, text=True,
+                              encoding="utf-8", errors="replace")
+        if check and done.returncode != 0:
+            raise RowFailed("tmux %s: %s" % (" ".join(args), done.stderr.strip()))
+        return done.stdout
+
+    def kill_server(self):
+        subprocess.run(["tmux", "-L", self.socket_name, "kill-server"], capture_output=True)
+
+
+class Screen:
+    """What a pane shows: its text rows (trailing blanks dropped), cursor and size."""
+
+    def __init__(self, rows, cursor_column, cursor_row, cursor_visible, columns, height):
+        self.rows = rows
+        self.cursor_column = cursor_column  # 1-based, like the console
+        self.cursor_row = cursor_row
+        self.cursor_visible = cursor_visible
+        self.columns = columns
+        self.height = height
+
+    def area(self, rows=25, columns=80):
+        """The top-left corner that the program draws on."""
+        return [row[:columns] for row in self.rows[:rows]]
+
+    def text(self):
+        return "\n".join("%2d|%s" % (number, row) for number, row in enumerate(self.rows, 1))
+
+
+def look(tmux, target):
+    rows = tmux.run("capture-pane", "-p", "-t", target).split("\n")
+    facts = tmux.run("display", "-p", "-t", target,
+                     "#{cursor_x} #{cursor_y} #{cursor_flag} #{pane_width} #{pane_height}").split()
+    column, row, visible, width, height = (int(fact) for fact in facts)
+    rows = [line.rstrip() for line in rows[:height]]
+    rows += [""] * (height - len(rows))
+    return Screen(rows, column + 1, row + 1, visible == 1, width, height)
+
+
+# ---------------------------------------------------------------------------------------------
+# Screen expectations: (what is expected, test of a Screen)
+
+
+def shows(text):
+    return ("'%s' in the 80x25 area" % text, lambda s: any(text in row for row in s.area()))
+
+
+def shows_anywhere(text):
+    return ("'%s' in the pane" % text, lambda s: any(text in row for row in s.rows))
+
+
+def lacks_anywhere(text):
+    return ("no '%s' in the pane" % text, lambda s: all(text not in row for row in s.rows))
+
+
+def row_is(number, text):
+    return ("row %d is '%s'" % (number, text), lambda s: s.rows[number - 1] == text)
+
+
+def rows_blank(first, last):
+    return ("rows %d-%d blank" % (first, last), lambda s: all(row == "" for row in s.rows[first - 1:last]))
+
+
+def cursor_visible(visible=True):
+    return ("cursor %s" % ("visible" if visible else "hidden"), lambda s: s.cursor_visible == visible)
+
+
+def cursor_at(column, row):
+    return ("cursor at column %d, row %d" % (column, row),
+            lambda s: (s.cursor_column, s.cursor_row) == (column, row))
+
+
+def size_is(columns, rows):
+    return ("pane %dx%d" % (columns, rows), lambda s: (s.columns, s.height) == (columns, rows))
+
+
+def marker_gone():
+    return ("nothing of the earlier contents in the whole pane",
+            lambda s: all(MARKER not in row for row in s.rows))
+
+
+def marker_kept():
+    return ("the earlier contents still in rows 1-25", lambda s: any(MARKER in row for row in s.area()))
+
+
+def closing_image():
+    return ("the closing screen in rows 1-25",
+            lambda s: s.area() == [row[:80] for row in CLOSING_ROWS])
+
+
+MENU_SHOWN = [shows(BACKGROUND_TITLE), shows(MENU_TITLE)]
+
+
+# ---------------------------------------------------------------------------------------------
+# The data folder
+
+
+def run_tool(*args):
+    done = subprocess.run(list(args), capture_output=True, text=True)
+    if done.returncode != 0:
+        raise RowFailed("%s failed: %s%s" % (" ".join(args), done.stdout, done.stderr))
+
+
+def write(path, data, mode=0o644):
+    with open(path, "wb") as out:
+        out.write(data)
+    os.chmod(path, mode)
+
+
+GAME_SCRIPT = """#!/bin/sh
+# Stands in for the game: records what it was given, waits until the table has looked at the
+# screen it inherited, then shows the cursor as a program of its own would and ends.
+printf '%s\\n' "$@" > game.args
+stty -a > game.modes
+"$RESILIENCE_PYTHON" -c 'import fcntl,os;print(fcntl.fcntl(0,fcntl.F_GETFL)&os.O_NONBLOCK)' > game.nonblock
+# Keys typed before the hand-over are this program's: whatever arrives within a second.
+"$RESILIENCE_PYTHON" -c '
+import os, select, termios, tty
+modes = termios.tcgetattr(0)
+tty.setcbreak(0, termios.TCSANOW)  # not the default TCSAFLUSH, which drops them
+typed = b""
+while select.select([0], [], [], 1.0)[0]:
+    typed += os.read(0, 100)
+termios.tcsetattr(0, termios.TCSANOW, modes)
+print(typed.decode(errors="replace"))' > game.typed
+: > game.started
+i=0
+while [ -e game.gate ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done
+printf '\\033[?25h'
+exit GAME_EXIT_CODE
+""".replace("GAME_EXIT_CODE", str(GAME_EXIT_CODE)).encode()
+
+
+def make_base_folder(folder, programs):
+    """A complete data folder: background and menu packed, the rest stored, a library with the
+    closing screen, the real viewer as TXTVIEW.EXE and a stand-in game."""
+    os.makedirs(folder)
+    sources = os.path.join(folder, "sources")
+    os.makedirs(sources)
+    shlkit = programs.shlkit
+
+    background = [" " + BACKGROUND_TITLE] + ["." * 80] * 23 + [""]
+    write(os.path.join(sources, "bkgnd.txt"), "\n".join(background).encode() + b"\n")
+    run_tool(shlkit, "screen", "from-text", os.path.join(sources, "bkgnd.txt"), os.path.join(sources, "bkgnd.scn"),
+             "--attr", "1F")
+    run_tool(shlkit, "pack", os.path.join(sources, "bkgnd.scn"), os.path.join(folder, "BKGND.SHL"))
+
+    menu = ("^CE" + MENU_TITLE + "\n\n1 quick\n2 instructions\n3 products\n4 print\n5 play\nESC leave^EP\n")
+    write(os.path.join(sources, "menu.txt"), menu.encode())
+    run_tool(shlkit, "pack", os.path.join(sources, "menu.txt"), os.path.join(folder, "MENU.SHL"))
+    for name in ("QUICK", "INSTRUCT", "PRODUCTS", "ORDER"):
+        write(os.path.join(folder, name + ".SHL"), ("^CE%s DOCUMENT^EP\n" % name).encode())
+    write(os.path.join(folder, "NAME.SHL"), b"GAME")
+    write(os.path.join(folder, "GAME.EXE"), GAME_SCRIPT, 0o755)
+
+    write(os.path.join(sources, "endscn.txt"), "\n".join(CLOSING_ROWS).encode() + b"\n")
+    run_tool(shlkit, "screen", "from-text", os.path.join(sources, "endscn.txt"),
+             os.path.join(sources, "endscn.scn"), "--attr", "4E")
+    run_tool(shlkit, "lib", "create", os.path.join(folder, "LAST.SHL"),
+             "ENDSCN.SCN=" + os.path.join(sources, "endscn.scn") + ":lzss")
+    shutil.copy(programs.txtview, os.path.join(folder, "TXTVIEW.EXE"))
+    shutil.copy(programs.start, os.path.join(folder, "start"))
+    shutil.rmtree(sources)
+
+
+def without(name):
+    def change(folder):
+        os.remove(os.path.join(folder, name))
+    return change
+
+
+def huge_compressed_background(folder):
+    """A "CMP1" BKGND.SHL whose file is too large for a copy of twice its size in the far heap,
+    so the decoder must read from the file handle, which the shell's byte streams refuse."""
+    size = 400 * 1024
+    header = b"CMP1" + struct.pack("<HII", 2, 4007, size - 14)
+    write(os.path.join(folder, "BKGND.SHL"), header + bytes(size - len(header)))
+
+
+# ---------------------------------------------------------------------------------------------
+# The row runner
+
+
+RUN_SCRIPT = r"""#!/bin/bash
+# run.sh FOLDER COMMAND...: in the pane, around the program under test.
+cd "$1" || exit 1
+shift
+# Ctrl-C is meant for the program; this wrapper carries on to record what the program left.
+# (A trap, unlike an ignored signal, is not inherited by the program.)
+trap : INT
+stty -a > modes.before
+# Fill the whole pane with the marker, so that anything left of it afterwards shows.
+read -r rows columns < <(stty size)
+line=$(printf "%${columns}s" "" | tr ' ' '@')
+clear
+for ((i = 1; i < rows; i++)); do printf '%s\n' "$line"; done
+printf '%s' "$line"
+# The wrapper's own notes ("Hangup", ...) go to a file, not over the screen under test.
+exec 3>&2 2> wrapper.log
+bash -c 'echo $$ > program.pid; exec "$@"' program "$@" 2>&3
+rc=$?
+echo "$rc" > program.rc
+while [ -e gate ]; do sleep 0.05; done
+echo "EXIT=$rc"
+stty -a > modes.after
+"$RESILIENCE_PYTHON" -c 'import fcntl,os;print(fcntl.fcntl(0,fcntl.F_GETFL)&os.O_NONBLOCK)' > nonblock.after
+: > finished
+"""
+
+
+class Row:
+    """One way of ending: the program and its arguments, the data folder it runs in, what is
+    done to it while it runs, and what must hold once it has ended."""
+
+    def __init__(self, name, command, actions, exit_code, ended, folder_change=None):
+        self.name = name
+        self.command = command
+        self.actions = actions
+        self.exit_code = exit_code
+        self.ended = ended
+        self.folder_change = folder_change
+
+
+class Run:
+    def __init__(self, tmux, row, folder, window):
+        self.tmux = tmux
+        self.row = row
+        self.folder = folder
+        self.window = window
+
+    def path(self, name):
+        return os.path.join(self.folder, name)
+
+    def fail(self, message, screen=None):
+        if screen is None:
+            try:
+                screen = look(self.tmux, self.window)
+            except RowFailed:
+                screen = None
+        detail = ("\n---- pane ----\n" + screen.text()) if screen is not None else ""
+        raise RowFailed(message + self.program_state() + detail)
+
+    def program_state(self):
+        """Whether the program still runs, is stopped or waits, for the failure report."""
+        try:
+            pid = self.read("program.pid").strip()
+            with open("/proc/%s/stat" % pid) as stat:
+                fields = stat.read().rsplit(")", 1)[1].split()
+            with open("/proc/%s/wchan" % pid) as wchan:
+                return "\n(program %s: state %s, waiting in %s)" % (pid, fields[0], wchan.read())
+        except (OSError, IndexError, ValueError):
+            return ""
+
+    def wait_until(self, what, test):
+        deadline = time.monotonic() + PATIENCE_SECONDS
+        while time.monotonic() < deadline:
+            if test():
+                return
+            time.sleep(POLL_SECONDS)
+        self.fail("gave up waiting for %s" % what)
+
+    def wait_for_file(self, name):
+        self.wait_until("the file %s" % name, lambda: os.path.exists(self.path(name)))
+
+    def wait_for_screen(self, expectations, when):
+        """Polls the pane until every expectation holds; names the ones that do not."""
+        deadline = time.monotonic() + PATIENCE_SECONDS
+        while True:
+            screen = look(self.tmux, self.window)
+            failing = [what for what, test in expectations if not test(screen)]
+            if not failing:
+                return screen
+            if time.monotonic() >= deadline:
+                self.fail("%s: expected %s" % (when, "; ".join(failing)), screen)
+            time.sleep(POLL_SECONDS)
+
+    def read(self, name):
+        with open(self.path(name), encoding="utf-8", errors="replace") as text:
+            return text.read()
+
+
+# Actions: each takes a Run.
+
+
+def wait(*expectations):
+    def action(run):
+        run.wait_for_screen(list(expectations), "while running")
+    return action
+
+
+def keys(*names):
+    def action(run):
+        run.tmux.run("send-keys", "-t", run.window, *names)
+    return action
+
+
+def type_line(text):
+    def action(run):
+        run.tmux.run("send-keys", "-t", run.window, "-l", text)
+        run.tmux.run("send-keys", "-t", run.window, "Enter")
+    return action
+
+
+def send_signal(number):
+    def action(run):
+        run.wait_for_file("program.pid")
+        os.kill(int(run.read("program.pid")), number)
+    return action
+
+
+def resize(columns, rows):
+    def action(run):
+        run.tmux.run("resize-window", "-t", run.window, "-x", str(columns), "-y", str(rows))
+    return action
+
+
+def game_took_over(run):
+    """The game has started in the shell's place: it got the user's arguments and the two
+    switches, the terminal's modes as found, blocking input, and the screen as the shell left
+    it (the menu, the cursor hidden)."""
+    run.wait_for_file("game.started")
+    arguments = run.read("game.args").split("\n")[:-1]
+    if arguments != ["-x", "two words", "/DETOUR", "/NODR"]:
+        run.fail("the game was given %r" % arguments)
+    if run.read("game.modes") != run.read("modes.before"):
+        run.fail("the game found the terminal's modes changed:\n" + diff_modes(run, "game.modes"))
+    if run.read("game.nonblock").strip() != "0":
+        run.fail("the game found its terminal non-blocking")
+    typed = run.read("game.typed").rstrip("\n")
+    if typed != TYPED_AHEAD:
+        run.fail("keys typed ahead of the game reached it as %r, not %r" % (typed, TYPED_AHEAD))
+    run.wait_for_screen(MENU_SHOWN + [cursor_visible(False)], "at the game's start")
+    os.remove(run.path("game.gate"))
+
+
+def diff_modes(run, name):
+    before = run.read("modes.before").split()
+    after = run.read(name).split()
+    return "only before: %s\nonly after: %s" % (sorted(set(before) - set(after)), sorted(set(after) - set(before)))
+
+
+def run_row(tmux, session, row, base, python):
+    folder = os.path.join(os.path.dirname(base), row.name)
+    shutil.copytree(base, folder, symlinks=True)
+    if row.folder_change:
+        row.folder_change(folder)
+    window = "%s:%s" % (session, row.name)
+    write(os.path.join(folder, "gate"), b"")
+    write(os.path.join(folder, "game.gate"), b"")
+    shell = ("env -i PATH=%s HOME=%s TERM=tmux-256color PS1='$ ' RESILIENCE_PYTHON=%s bash --norc --noprofile"
+             % (os.environ.get("PATH", "/usr/bin:/bin"), folder, python))
+    tmux.run("new-window", "-d", "-t", session, "-n", row.name, "-c", folder, shell)
+    run = Run(tmux, row, folder, window)
+    try:
+        tmux.run("resize-window", "-t", window, "-x", str(PANE_COLUMNS), "-y", str(PANE_ROWS))
+        run.wait_for_screen([("the prompt", lambda s: s.rows[0].startswith("$")),
+                             size_is(PANE_COLUMNS, PANE_ROWS)], "before the run")
+        runner = os.path.join(os.path.dirname(base), "run.sh")
+        type_line(" ".join(["bash", runner, folder] + [quote(word) for word in row.command]))(run)
+        run.wait_for_file("program.pid")
+        for action in row.actions:
+            action(run)
+        run.wait_for_file("program.rc")
+        code = int(run.read("program.rc"))
+        if code != row.exit_code:
+            run.fail("exit code %d, expected %d" % (code, row.exit_code))
+        screen = run.wait_for_screen(row.ended + [cursor_visible()], "once the program had ended")
+        os.remove(run.path("gate"))
+        run.wait_for_file("finished")
+        run.wait_for_screen([shows_anywhere("EXIT=%d" % code)], "after the program")
+        if run.read("modes.after") != run.read("modes.before"):
+            run.fail("stty -a differs:\n" + diff_modes(run, "modes.after"))
+        if run.read("nonblock.after").strip() != "0":
+            run.fail("the terminal was left non-blocking")
+        return screen
+    finally:
+        tmux.run("kill-window", "-t", window, check=False)
+
+
+def quote(word):
+    return "'" + word.replace("'", "'\\''") + "'"
+
+
+# ---------------------------------------------------------------------------------------------
+# The table
+
+TXTVIEW_VERSION = [shows("K.V. Load Text Screen."), shows("Version Number 1.10"),
+                   shows("Note : THIS VERSION IS MADE FOR USE IN K.V. TEXT SHELL")]
+
+ROWS = [
+    # Hand-overs: the shell's process becomes the game's or the viewer's.
+    Row("exec-game", ["./start", "-x", "two words"],
+        [wait(*MENU_SHOWN), keys("5", TYPED_AHEAD), game_took_over],
+        GAME_EXIT_CODE, MENU_SHOWN + [marker_gone()]),
+    Row("exec-viewer", ["./start"], [wait(*MENU_SHOWN), keys("Escape")],
+        0, [closing_image(), cursor_at(1, 24), marker_gone()]),
+    # The shell's own ends: FatalError, a failed exec, the byte streams' refusal of a handle.
+    Row("fatal-error", ["./start"], [], 0,
+        [row_is(1, "SHELL ERROR : Can't load file BKGND.SHL."), rows_blank(2, PANE_ROWS), cursor_at(1, 2),
+         marker_gone()],
+        without("BKGND.SHL")),
+    Row("exec-fails", ["./start"], [wait(*MENU_SHOWN), keys("Escape")], 0,
+        [row_is(1, "SHELL ERROR : Couldn't find executable TXTVIEW.EXE."), rows_blank(2, PANE_ROWS),
+         cursor_at(1, 2), marker_gone()],
+        without("TXTVIEW.EXE")),
+    Row("handle-refused", ["./start"], [], 0,
+        [shows("TARNWICK PUBLISHING"), shows("WritePtr - unsupported ptr type"), marker_gone()],
+        huge_compressed_background),
+    Row("version", ["./start", "/ver"], [], 0,
+        [row_is(1, "Tarnwick Text Shell Program"), shows("Version 1.15a [QA 0]"), marker_gone()]),
+    # Signals: the menu stays on the screen, the terminal is given back.
+    Row("ctrl-c", ["./start"], [wait(*MENU_SHOWN), keys("C-c")], 128 + signal.SIGINT,
+        MENU_SHOWN + [marker_gone()]),
+    Row("sigterm", ["./start"], [wait(*MENU_SHOWN), send_signal(signal.SIGTERM)], 128 + signal.SIGTERM,
+        MENU_SHOWN + [marker_gone()]),
+    Row("sighup", ["./start"], [wait(*MENU_SHOWN), send_signal(signal.SIGHUP)], 128 + signal.SIGHUP,
+        MENU_SHOWN + [marker_gone()]),
+    # Suspended: the prompt comes back with a cursor; resumed: the whole screen painted again.
+    Row("ctrl-z", ["./start", "-x", "two words"],
+        [wait(*MENU_SHOWN), keys("C-z"), wait(shows_anywhere("Stopped"), cursor_visible()),
+         type_line("fg"), wait(*MENU_SHOWN, lacks_anywhere("Stopped"), lacks_anywhere("fg"),
+                               cursor_visible(False)),
+         keys("5", TYPED_AHEAD), game_took_over],
+        GAME_EXIT_CODE, MENU_SHOWN + [marker_gone()]),
+    # Smaller than 80x25: what fits and a note; back to full size: everything painted again.
+    Row("resize", ["./start"],
+        [wait(*MENU_SHOWN), resize(SMALL_COLUMNS, SMALL_ROWS),
+         wait(size_is(SMALL_COLUMNS, SMALL_ROWS), shows(BACKGROUND_TITLE),
+              row_is(SMALL_ROWS, "Needs an 80x25 terminal; this one is %dx%d." % (SMALL_COLUMNS, SMALL_ROWS))),
+         resize(PANE_COLUMNS, PANE_ROWS),
+         wait(size_is(PANE_COLUMNS, PANE_ROWS), *MENU_SHOWN, lacks_anywhere("Needs an 80x25"),
+              marker_gone()),
+         keys("Escape")],
+        0, [closing_image(), cursor_at(1, 24), marker_gone()]),
+    # The viewer run by hand.
+    Row("viewer-version", ["./TXTVIEW.EXE", "/VER", "more"], [], 0, TXTVIEW_VERSION + [marker_gone()]),
+    Row("viewer-usage", ["./TXTVIEW.EXE", "a", "b", "c"], [], 1,
+        [shows_anywhere("usage : TXTVIEW libname Filename"), marker_kept()]),
+    Row("viewer-no-library", ["./TXTVIEW.EXE", "NOSUCH.SHL", "ENDSCN.SCN"], [], 1,
+        [shows_anywhere("TXTVIEW ERROR : Error openning file."), marker_kept()]),
+    Row("viewer-no-chunk", ["./TXTVIEW.EXE", "LAST.SHL", "NOSUCH.SCN"], [], 1,
+        [shows_anywhere("Error loading TEXT_SCEENS"), marker_kept()]),
+]
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--start", required=True)
+    parser.add_argument("--txtview", required=True)
+    parser.add_argument("--shlkit", required=True)
+    parser.add_argument("--row", action="append", help="run only these rows")
+    programs = parser.parse_args()
+    if shutil.which("tmux") is None:
+        print("SKIPPED: tmux is not installed")
+        return SKIPPED
+    rows = [row for row in ROWS if not programs.row or row.name in programs.row]
+
+    work = tempfile.mkdtemp(prefix="resilience-")
+    tmux = Tmux("resilience-%d-%d" % (os.getpid(), int(time.time())))
+    failures = 0
+    try:
+        base = os.path.join(work, "base")
+        make_base_folder(base, programs)
+        write(os.path.join(work, "run.sh"), RUN_SCRIPT.encode(), 0o755)
+        session = "table"
+        tmux.run("new-session", "-d", "-s", session, "-x", str(PANE_COLUMNS), "-y", str(PANE_ROWS), "-n", "idle",
+                 "sleep 600")
+        for row in rows:
+            began = time.monotonic()
+            try:
+                run_row(tmux, session, row, base, sys.executable)
+                print("PASS %-18s %.1fs" % (row.name, time.monotonic() - began), flush=True)
+            except RowFailed as failure:
+                failures += 1
+                print("FAIL %-18s %s" % (row.name, failure), flush=True)
+    except RowFailed as failure:
+        print("FAIL setting up: %s" % failure)
+        failures += 1
+    finally:
+        tmux.kill_server()
+        shutil.rmtree(work, ignore_errors=True)
+    print("%d of %d rows passed" % (len(rows) - failures, len(rows)))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))  # CTest's timeout: clean up on the way out
+    sys.exit(main())
