@@ -31,7 +31,9 @@ namespace {
 constexpr int kEscapeWaitMs = 40;
 // An escape sequence longer than this is no key: it is dropped.
 constexpr size_t kLongestPendingInput = 64;
-constexpr size_t kReadChunk = 256;
+// One byte a read: bytes still in the terminal when the program ends or execs belong to
+// whatever runs next (the game, the prompt), as type-ahead in the PC's keyboard buffer does.
+constexpr size_t kReadChunk = 1;
 
 // Signals that end the program, and faults, after which the terminal is given back first.
 constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
@@ -71,10 +73,19 @@ struct sigaction g_previousAction[NSIG];
 void GiveBackFromSignal() {
   if (!g_rawActive) return;
   g_rawActive = 0;
+  // On Ctrl-Z the shell may take the terminal back as soon as another process of the job (a
+  // launcher script) has stopped; SIGTTOU held off lets the give-back finish instead of
+  // stopping half-way, which left the program stopped again after `fg`.
+  sigset_t backgroundOutput;
+  sigemptyset(&backgroundOutput);
+  sigaddset(&backgroundOutput, SIGTTOU);
+  sigset_t before;
+  sigprocmask(SIG_BLOCK, &backgroundOutput, &before);
   static const char kPlain[] = "\x1b[0m\x1b[?25h";
   [[maybe_unused]] const ssize_t written = write(g_terminal.fd, kPlain, sizeof kPlain - 1);
   tcsetattr(g_terminal.fd, TCSANOW, &g_terminal.found);
   fcntl(g_terminal.fd, F_SETFL, g_terminal.foundFlags);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 // Ending signals and faults: give the terminal back, then let the signal take its course
