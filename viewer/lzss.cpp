@@ -34,6 +34,7 @@ struct SlotInput {
     byte = static_cast<uint8_t>(viewer::ReadPtr(slot, type));
     return true;
   }
+  bool TakePair(uint8_t& first, uint8_t& second) { return Take(first) && Take(second); }
 };
 
 // A far-memory source, read in place: the block's bytes up to the count, then (should the
@@ -53,57 +54,102 @@ struct MemoryInput {
     byte = 0;
     return true;
   }
+  bool TakePair(uint8_t& first, uint8_t& second) {
+    if (stop - next >= 2) [[likely]] {
+      first = next[0];
+      second = next[1];
+      next += 2;
+      return true;
+    }
+    return Take(first) && Take(second);
+  }
 };
 
-// ---- Output ---------------------------------------------------------------------------------
+// ---- Output: the bytes go out, and the ring keeps the last 4096 of them --------------------
 
-// Copies n bytes (1 to 18) between ranges that do not overlap, in a few word moves whose
-// ranges may overlap each other: exactly n bytes are written.
-[[gnu::always_inline]] inline void CopyApart(uint8_t* to, const uint8_t* from, size_t n) {
+// Any destination kind, through WritePtr, one call a byte; the ring is written as they go.
+struct SlotOutput {
+  Slot slot;
+  uint16_t type;
+  uint32_t r = kStartPosition;  // the ring position of the next byte
+
+  void Put(uint8_t byte) {
+    viewer::WritePtr(slot, byte, type);
+    g_ring[r] = byte;
+    r = (r + 1) & kRingMask;
+  }
+  void Literal(uint8_t byte, uint32_t) { Put(byte); }
+  // Byte by byte, each stored before the next is fetched, so an overlapping copy repeats.
+  void Copy(uint32_t position, uint32_t length, uint32_t) {
+    for (uint32_t k = 0; k < length; ++k) Put(g_ring[(position + k) & kRingMask]);
+  }
+  void Finish(uint32_t) {}
+};
+
+// n bytes (1 to 18) between ranges that do not overlap, in two word moves whose ranges may
+// overlap each other, so that exactly n bytes are written.
+template <class Word>
+[[gnu::always_inline]] inline void MoveEnds(const uint8_t* from, uint8_t* to, size_t n) {
+  Word head, tail;
+  std::memcpy(&head, from, sizeof head);
+  std::memcpy(&tail, from + n - sizeof tail, sizeof tail);
+  std::memcpy(to, &head, sizeof head);
+  std::memcpy(to + n - sizeof tail, &tail, sizeof tail);
+}
+
+[[gnu::always_inline]] inline void CopyApart(const uint8_t* from, uint8_t* to, size_t n) {
+  if (n > 16) {
+    MoveEnds<uint64_t>(from, to, 8);
+    from += 8;
+    to += 8;
+    n -= 8;
+  }
   if (n >= 8) {
-    uint64_t word;
-    for (size_t k = 0; k + 8 < n; k += 8) {
-      std::memcpy(&word, from + k, 8);
-      std::memcpy(to + k, &word, 8);
-    }
-    std::memcpy(&word, from + n - 8, 8);
-    std::memcpy(to + n - 8, &word, 8);
+    MoveEnds<uint64_t>(from, to, n);
   } else if (n >= 4) {
-    uint32_t head, tail;
-    std::memcpy(&head, from, 4);
-    std::memcpy(&tail, from + n - 4, 4);
-    std::memcpy(to, &head, 4);
-    std::memcpy(to + n - 4, &tail, 4);
+    MoveEnds<uint32_t>(from, to, n);
   } else if (n >= 2) {
-    uint16_t head, tail;
-    std::memcpy(&head, from, 2);
-    std::memcpy(&tail, from + n - 2, 2);
-    std::memcpy(to, &head, 2);
-    std::memcpy(to + n - 2, &tail, 2);
+    MoveEnds<uint16_t>(from, to, n);
   } else {
     *to = *from;
   }
 }
 
-// Any destination kind, through WritePtr, one call a byte.
-struct SlotOutput {
-  Slot slot;
-  uint16_t type;
-  void Put(uint8_t byte) { viewer::WritePtr(slot, byte, type); }
-  void PutRun(const uint8_t* bytes, size_t n) {
-    for (size_t k = 0; k < n; ++k) Put(bytes[k]);
-  }
-};
-
 // A far-memory block with room for every byte up to the output limit (checked before it is
 // chosen), so each byte lands where WritePtr would have put it, without the per-byte checks.
+// The block itself holds what the ring would: output byte i belongs at ring position
+// 4078 + i, so a reference d places back reads output byte written - d, and only the first
+// 4096 bytes can reach back into the ring as the call found it. The ring is brought up to
+// date at the end.
 struct MemoryOutput {
+  uint8_t* first;
   uint8_t* next;
-  void Put(uint8_t byte) { *next++ = byte; }
-  // The bytes come from the ring, which never overlaps the caller's block.
-  void PutRun(const uint8_t* bytes, size_t n) {
-    CopyApart(next, bytes, n);
-    next += n;
+
+  void Literal(uint8_t byte, uint32_t) { *next++ = byte; }
+  void Copy(uint32_t position, uint32_t length, uint32_t written) {
+    const uint32_t r = (kStartPosition + written) & kRingMask;
+    const uint32_t back = ((r - position - 1) & kRingMask) + 1;  // 1 to 4096 places
+    if (written >= back) [[likely]] {
+      const uint8_t* from = next - back;
+      if (back >= length) {
+        CopyApart(from, next, length);
+      } else {
+        for (uint32_t k = 0; k < length; ++k) next[k] = from[k];  // a run repeats itself
+      }
+    } else {
+      for (uint32_t k = 0; k < length; ++k) {
+        const uint32_t index = written + k;  // bytes before the first come from the ring
+        next[k] = index >= back ? first[index - back] : g_ring[(position + k) & kRingMask];
+      }
+    }
+    next += length;
+  }
+  void Finish(uint32_t written) {
+    const uint32_t kept = written < kRingBytes ? written : kRingBytes;
+    const uint32_t start = (kStartPosition + written - kept) & kRingMask;
+    const uint32_t beforeWrap = kept < kRingBytes - start ? kept : kRingBytes - start;
+    std::memcpy(g_ring + start, next - kept, beforeWrap);
+    std::memcpy(g_ring, next - kept + beforeWrap, kept - beforeWrap);
   }
 };
 
@@ -112,68 +158,40 @@ struct MemoryOutput {
 template <class Input, class Output>
 void Decode(Input in, Output out, uint32_t outputLimit) {
   std::memset(g_ring, ' ', kStartPosition);
-  uint32_t r = kStartPosition;
   uint32_t written = 0;
   uint16_t flags = 0;
   while (written < outputLimit) {
     flags >>= 1;
     if ((flags & 0x0100) == 0) {
       uint8_t flagByte = 0;
-      if (!in.Take(flagByte)) return;
+      if (!in.Take(flagByte)) break;
       flags = flagByte | kFlagsLeftMarker;
     }
     if (flags & 1) {
       uint8_t literal = 0;
-      if (!in.Take(literal)) return;
-      out.Put(literal);
-      g_ring[r] = literal;
-      r = (r + 1) & kRingMask;
+      if (!in.Take(literal)) break;
+      out.Literal(literal, written);
       ++written;
       continue;
     }
     uint8_t i = 0;
     uint8_t j = 0;
-    if (!in.Take(i) || !in.Take(j)) return;
+    if (!in.TakePair(i, j)) break;
     const uint32_t position = i | ((j & 0xF0u) << 4);
     uint32_t length = (j & 0x0Fu) + kShortestReference;
     // The room left under the limit is known once per reference, not looked at per byte.
     if (length > outputLimit - written) length = outputLimit - written;
-    // Byte by byte, each stored before the next is fetched, so an overlapping copy repeats.
-    const bool inside = position + length <= kRingBytes && r + length <= kRingBytes;
-    // Unsigned differences: the one that would be negative wraps to a large number.
-    const bool apart = r - position >= length && position - r >= length;
-    if (inside && apart) [[likely]] {
-      // Neither end wraps round the ring and the bytes read are not among those written, as
-      // for nearly every reference, so they may be moved at once.
-      CopyApart(g_ring + r, g_ring + position, length);
-      out.PutRun(g_ring + r, length);
-      r = (r + length) & kRingMask;
-    } else if (inside) {
-      // A run: each byte stored before the next is fetched repeats what the copy wrote.
-      const uint8_t* from = g_ring + position;
-      uint8_t* to = g_ring + r;
-      for (size_t k = 0; k < length; ++k) {
-        const uint8_t byte = from[k];
-        out.Put(byte);
-        to[k] = byte;
-      }
-      r = (r + length) & kRingMask;
-    } else {
-      for (uint32_t k = 0; k < length; ++k) {
-        const uint8_t byte = g_ring[(position + k) & kRingMask];
-        out.Put(byte);
-        g_ring[r] = byte;
-        r = (r + 1) & kRingMask;
-      }
-    }
+    out.Copy(position, length, written);
     written += length;
   }
+  out.Finish(written);
 }
 
 template <class Input>
 void DecodeTo(const Input& in, const Slot& destination, uint16_t type, uint32_t outputLimit) {
   if ((type & kDestinationKindMask) == DEST_MEMORY && outputLimit <= FarRoom(destination.far)) {
-    Decode(in, MemoryOutput{FarAddress(destination.far)}, outputLimit);
+    uint8_t* first = FarAddress(destination.far);
+    Decode(in, MemoryOutput{first, first}, outputLimit);
     return;
   }
   Decode(in, SlotOutput{destination, type}, outputLimit);
@@ -183,6 +201,8 @@ void DecodeTo(const Input& in, const Slot& destination, uint16_t type, uint32_t 
 
 void LZSSDecompress(Slot source, Slot destination, uint32_t count, uint16_t type, uint32_t outputLimit) {
   if ((type & kSourceKindMask) == SRC_MEMORY) {
+    // Each byte is read when the loop needs it, as through ReadPtr: a destination that
+    // overlaps the source sees the same bytes either way.
     const uint32_t room = FarRoom(source.far);
     const uint32_t inBlock = count < room ? count : room;
     const uint8_t* first = FarAddress(source.far);

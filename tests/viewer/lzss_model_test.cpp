@@ -123,4 +123,29 @@ TEST(LZSSModel, RandomStreamsDecodeAsTheRulesSay) {
   FarHeapSetSize(kDefaultFarHeapBytes);
 }
 
+// Decodes into far memory leave the ring's last 18 positions as byte-by-byte decoding would,
+// wherever the output ends relative to the ring's wrap. A reference to position 4078 of
+// length 18, first thing in a stream, shows those positions as the previous call left them.
+TEST(LZSSModel, RingTailAfterDecodesIntoMemory) {
+  PlatformStartMemory();
+  LzssModel model;
+  const std::string prime = "\xFF" "abcdefgh" "\xFF" "ijklmnop" "\x03" "qr";
+  ASSERT_EQ(model.Decode(prime, kLZSSUnbounded), DecodeMemoryToStream(prime, kLZSSUnbounded));
+  const std::string showTail("\x00\xEE\xFF", 3);
+  uint32_t seed = 7;
+  for (const size_t literals : {size_t{1}, size_t{17}, size_t{19}, size_t{4077}, size_t{4095}, size_t{4096},
+                                size_t{4097}, size_t{4100}, size_t{4113}, size_t{4115}, size_t{9000}}) {
+    SCOPED_TRACE(literals);
+    const std::string bytes = RandomStream(literals, seed);
+    std::string stream;
+    for (size_t at = 0; at < literals; at += 8) stream += '\xFF' + bytes.substr(at, 8);
+    const std::string expected = model.Decode(stream, kLZSSUnbounded);
+    ASSERT_EQ(expected, bytes);
+    const auto size = static_cast<uint32_t>(literals);
+    EXPECT_EQ(DecodeMemoryToMemory(stream, size, size), bytes + std::string(16, '\xEE'));
+    EXPECT_EQ(DecodeMemoryToStream(showTail, kLZSSUnbounded), model.Decode(showTail, kLZSSUnbounded));
+  }
+  FarHeapSetSize(kDefaultFarHeapBytes);
+}
+
 }  // namespace
