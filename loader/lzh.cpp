@@ -396,11 +396,16 @@ uint32_t DecodeTo(const Bits& in, const Slot& destination, uint32_t Uncompressed
 uint32_t LZHDecompress(Slot source, Slot destination, uint32_t UncompressedLength, uint32_t CompressedLength,
                        uint16_t type) {
   if (UncompressedLength == 0) return 0;
-  if ((type & kSourceKindMask) == SRC_MEMORY) {
-    // The bytes ReadPtr would take from the block: up to the count, never past the block.
-    const uint32_t room = FarRoom(source.far);
-    const uint8_t* first = FarAddress(source.far);
-    MemoryBits in{first, first + (CompressedLength < room ? CompressedLength : room)};
+  // The bytes ReadPtr would take from the block: up to the count, never past the block.
+  const uint32_t room = FarRoom(source.far);
+  const uint8_t* first = FarAddress(source.far);
+  const uint8_t* end = first + (CompressedLength < room ? CompressedLength : room);
+  // Reading ahead is unseen only while no output lands on input not yet read.
+  const uint8_t* out = FarAddress(destination.far);
+  const bool overlaps = (type & kDestinationKindMask) == DEST_MEMORY && out != nullptr && first != end &&
+                        out < end && first < out + FarRoom(destination.far);
+  if ((type & kSourceKindMask) == SRC_MEMORY && !overlaps) {
+    MemoryBits in{first, end};
     return DecodeTo(in, destination, UncompressedLength, type);
   }
   SlotBits in{source, type, CompressedLength};
