@@ -221,12 +221,33 @@ void StartHuffman() {
   }
 }
 
+// The last node above `node` whose weight is below k, where node + 1's is. The weights above
+// node are in non-decreasing order and the sentinel at T is above every weight, so the one
+// node found by stepping up one at a time is found by doubling steps, then halving.
+unsigned LastLighterThan(unsigned node, uint16_t k) {
+  unsigned lighter = node + 1;  // frequency[lighter] < k
+  unsigned step = 1;
+  unsigned heavier = lighter + step;
+  while (heavier < T && frequency[heavier] < k) {
+    lighter = heavier;
+    step *= 2;
+    heavier = lighter + step;
+  }
+  if (heavier > T) heavier = T;  // frequency[heavier] >= k
+  while (heavier - lighter > 1) {
+    const unsigned middle = lighter + (heavier - lighter) / 2;
+    if (frequency[middle] < k)
+      lighter = middle;
+    else
+      heavier = middle;
+  }
+  return lighter;
+}
+
 // Node's weight has just become k, above its right neighbour's: swaps node with the last node
-// of lower weight (the sentinel at T ends the search) and returns where it now stands.
+// of lower weight and returns where it now stands.
 [[gnu::noinline]] unsigned MoveUp(unsigned node, uint16_t k) {
-  unsigned l = node + 1;
-  while (frequency[l] < k) ++l;
-  --l;
+  const unsigned l = LastLighterThan(node, k);
   frequency[node] = frequency[l];
   frequency[l] = k;
 
