@@ -70,9 +70,13 @@ static_assert(kPositionTables.upper[0xFF] == 63 && kPositionTables.length[0xFF] 
 
 // ---- Global state, set up afresh by every decode ----------------------------------------
 
-uint16_t frequency[T + 1];      // entry T is a sentinel that stops the reorder search
-uint16_t child[T];              // first child of an internal node; T + symbol for a leaf
-uint16_t parent[T + N_CHAR];    // parent of each node; entry T + s is the leaf of symbol s
+// The three tables side by side, so one base address reaches them all.
+struct HuffmanTree {
+  uint16_t frequency[T + 1];    // entry T is a sentinel that stops the reorder search
+  uint16_t child[T];            // first child of an internal node; T + symbol for a leaf
+  uint16_t parent[T + N_CHAR];  // parent of each node; entry T + s is the leaf of symbol s
+};
+HuffmanTree tree;
 uint8_t ring[N];                // positions 4066..4095 keep what the last decode left
 
 // ---- Bit input ----------------------------------------------------------------------------
@@ -173,70 +177,70 @@ struct MemoryBits {
 
 void StartHuffman() {
   for (unsigned s = 0; s < N_CHAR; ++s) {
-    frequency[s] = 1;
-    child[s] = static_cast<uint16_t>(s + T);
-    parent[s + T] = static_cast<uint16_t>(s);
+    tree.frequency[s] = 1;
+    tree.child[s] = static_cast<uint16_t>(s + T);
+    tree.parent[s + T] = static_cast<uint16_t>(s);
   }
   unsigned i = 0;
   for (unsigned j = N_CHAR; j < T; ++j) {
-    frequency[j] = static_cast<uint16_t>(frequency[i] + frequency[i + 1]);
-    child[j] = static_cast<uint16_t>(i);
-    parent[i] = static_cast<uint16_t>(j);
-    parent[i + 1] = static_cast<uint16_t>(j);
+    tree.frequency[j] = static_cast<uint16_t>(tree.frequency[i] + tree.frequency[i + 1]);
+    tree.child[j] = static_cast<uint16_t>(i);
+    tree.parent[i] = static_cast<uint16_t>(j);
+    tree.parent[i + 1] = static_cast<uint16_t>(j);
     i += 2;
   }
-  frequency[T] = 0xFFFF;
-  parent[R] = 0;
+  tree.frequency[T] = 0xFFFF;
+  tree.parent[R] = 0;
 }
 
 // Halves every leaf's weight (rounding up) and builds the tree again from the leaves.
 [[gnu::noinline]] void RebuildHuffman() {
   unsigned j = 0;
   for (unsigned i = 0; i < T; ++i) {
-    if (child[i] >= T) {
-      frequency[j] = static_cast<uint16_t>((frequency[i] + 1u) / 2u);
-      child[j] = child[i];
+    if (tree.child[i] >= T) {
+      tree.frequency[j] = static_cast<uint16_t>((tree.frequency[i] + 1u) / 2u);
+      tree.child[j] = tree.child[i];
       ++j;
     }
   }
   unsigned i = 0;
   for (j = N_CHAR; j < T; ++j) {
-    const uint16_t f = static_cast<uint16_t>(frequency[i] + frequency[i + 1]);
-    frequency[j] = f;
+    const uint16_t f = static_cast<uint16_t>(tree.frequency[i] + tree.frequency[i + 1]);
+    tree.frequency[j] = f;
     // The new node goes after every node of equal weight; nodes i and i + 1 weigh no more
     // than f, so the search stops above them.
     unsigned k = j - 1;
-    while (frequency[k] > f) --k;
+    while (tree.frequency[k] > f) --k;
     ++k;
-    std::memmove(&frequency[k + 1], &frequency[k], (j - k) * sizeof frequency[0]);
-    frequency[k] = f;
-    std::memmove(&child[k + 1], &child[k], (j - k) * sizeof child[0]);
-    child[k] = static_cast<uint16_t>(i);
+    std::memmove(&tree.frequency[k + 1], &tree.frequency[k], (j - k) * sizeof tree.frequency[0]);
+    tree.frequency[k] = f;
+    std::memmove(&tree.child[k + 1], &tree.child[k], (j - k) * sizeof tree.child[0]);
+    tree.child[k] = static_cast<uint16_t>(i);
     i += 2;
   }
   for (unsigned n = 0; n < T; ++n) {
-    const unsigned k = child[n];
-    parent[k] = static_cast<uint16_t>(n);
-    if (k < T) parent[k + 1] = static_cast<uint16_t>(n);
+    const unsigned k = tree.child[n];
+    tree.parent[k] = static_cast<uint16_t>(n);
+    if (k < T) tree.parent[k + 1] = static_cast<uint16_t>(n);
   }
 }
 
 // The last node above `node` whose weight is below k, where node + 1's is. The weights above
 // node are in non-decreasing order and the sentinel at T is above every weight, so the one
 // node found by stepping up one at a time is found by doubling steps, then halving.
-unsigned LastLighterThan(unsigned node, uint16_t k) {
-  unsigned lighter = node + 1;  // frequency[lighter] < k
+[[gnu::always_inline]] inline unsigned LastLighterThan(unsigned node, uint16_t k) {
+  unsigned lighter = node + 1;  // tree.frequency[lighter] < k
   unsigned step = 1;
   unsigned heavier = lighter + step;
-  while (heavier < T && frequency[heavier] < k) {
+  while (heavier < T && tree.frequency[heavier] < k) {
     lighter = heavier;
     step *= 2;
     heavier = lighter + step;
   }
-  if (heavier > T) heavier = T;  // frequency[heavier] >= k
+  if (heavier > T) heavier = T;  // tree.frequency[heavier] >= k
   while (heavier - lighter > 1) {
     const unsigned middle = lighter + (heavier - lighter) / 2;
-    if (frequency[middle] < k)
+    if (tree.frequency[middle] < k)
       lighter = middle;
     else
       heavier = middle;
@@ -246,33 +250,33 @@ unsigned LastLighterThan(unsigned node, uint16_t k) {
 
 // Node's weight has just become k, above its right neighbour's: swaps node with the last node
 // of lower weight and returns where it now stands.
-[[gnu::noinline]] unsigned MoveUp(unsigned node, uint16_t k) {
+[[gnu::always_inline]] inline unsigned MoveUp(unsigned node, uint16_t k) {
   const unsigned l = LastLighterThan(node, k);
-  frequency[node] = frequency[l];
-  frequency[l] = k;
+  tree.frequency[node] = tree.frequency[l];
+  tree.frequency[l] = k;
 
-  const unsigned i = child[node];
-  parent[i] = static_cast<uint16_t>(l);
-  if (i < T) parent[i + 1] = static_cast<uint16_t>(l);
+  const unsigned i = tree.child[node];
+  tree.parent[i] = static_cast<uint16_t>(l);
+  if (i < T) tree.parent[i + 1] = static_cast<uint16_t>(l);
 
-  const unsigned j = child[l];
-  child[l] = static_cast<uint16_t>(i);
-  parent[j] = static_cast<uint16_t>(node);
-  if (j < T) parent[j + 1] = static_cast<uint16_t>(node);
-  child[node] = static_cast<uint16_t>(j);
+  const unsigned j = tree.child[l];
+  tree.child[l] = static_cast<uint16_t>(i);
+  tree.parent[j] = static_cast<uint16_t>(node);
+  if (j < T) tree.parent[j + 1] = static_cast<uint16_t>(node);
+  tree.child[node] = static_cast<uint16_t>(j);
   return l;
 }
 
 // Counts one more use of symbol s and restores the weight order along its path to the root.
 // The common steps stay in the caller's loop; rebuilds and swaps are called out of line.
 [[gnu::always_inline]] inline void UpdateHuffman(unsigned s) {
-  if (frequency[R] == MAX_FREQ) [[unlikely]] RebuildHuffman();
-  unsigned node = parent[s + T];
+  if (tree.frequency[R] == MAX_FREQ) [[unlikely]] RebuildHuffman();
+  unsigned node = tree.parent[s + T];
   do {
-    const uint16_t k = static_cast<uint16_t>(frequency[node] + 1);
-    frequency[node] = k;
-    if (frequency[node + 1] < k) [[unlikely]] node = MoveUp(node, k);
-    node = parent[node];
+    const uint16_t k = static_cast<uint16_t>(tree.frequency[node] + 1);
+    tree.frequency[node] = k;
+    if (tree.frequency[node + 1] < k) [[unlikely]] node = MoveUp(node, k);
+    node = tree.parent[node];
   } while (node != 0);
 }
 
@@ -280,8 +284,8 @@ template <class Bits>
 [[gnu::always_inline]] inline unsigned DecodeSymbol(Bits& in) {
   // The root is never anyone's child, so an internal node below it is at most R - 1 and
   // node + bit stays inside the child table.
-  unsigned node = child[R];
-  while (node < T) node = child[node + in.Bit()];
+  unsigned node = tree.child[R];
+  while (node < T) node = tree.child[node + in.Bit()];
   const unsigned symbol = node - T;
   UpdateHuffman(symbol);
   return symbol;
