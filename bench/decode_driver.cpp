@@ -1,7 +1,7 @@
 // Decodes one input once, for counting instructions under callgrind:
 //   decode_driver lzh|lzss manual|lowred|screen
-// Collect only inside the decoder (--toggle-collect=LZHDecompress* or LZSSDecompress*) and
-// divide by the output bytes this prints.
+// Collect only inside MeasuredDecode (--collect-atstart=no --toggle-collect='*MeasuredDecode*'),
+// which makes the one decoder call, and divide by the output bytes this prints.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -29,6 +29,19 @@ Slot MemorySlot(const void* bytes, size_t size) {
   return slot;
 }
 
+// Kept out of line, so that callgrind can count this call alone (loading the demo's closing
+// screen decodes LZSS too).
+[[gnu::noinline]] void MeasuredDecode(bool lzh, const std::string& stream, std::vector<uint8_t>& out) {
+  const auto length = static_cast<uint32_t>(out.size());
+  const auto count = static_cast<uint32_t>(stream.size());
+  if (lzh)
+    LZHDecompress(MemorySlot(stream.data(), stream.size()), MemorySlot(out.data(), out.size()), length, count,
+                  SRC_MEMORY | DEST_MEMORY);
+  else
+    LZSSDecompress(MemorySlot(stream.data(), stream.size()), MemorySlot(out.data(), out.size()), count,
+                   SRC_MEMORY | DEST_MEMORY, length);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -44,18 +57,11 @@ int main(int argc, char** argv) {
   const bool lzh = std::strcmp(argv[1], "lzh") == 0;
   const std::string stream = lzh ? LzhEncode(raw) : LZSSEncode(raw);
   std::vector<uint8_t> out(raw.size());
-  const auto length = static_cast<uint32_t>(raw.size());
-  const auto count = static_cast<uint32_t>(stream.size());
-  if (lzh)
-    LZHDecompress(MemorySlot(stream.data(), stream.size()), MemorySlot(out.data(), out.size()), length, count,
-                  SRC_MEMORY | DEST_MEMORY);
-  else
-    LZSSDecompress(MemorySlot(stream.data(), stream.size()), MemorySlot(out.data(), out.size()), count,
-                   SRC_MEMORY | DEST_MEMORY, length);
+  MeasuredDecode(lzh, stream, out);
   if (std::memcmp(out.data(), raw.data(), raw.size()) != 0) {
     std::fprintf(stderr, "decode_driver: decoded bytes differ\n");
     return 1;
   }
-  std::printf("%u output bytes from %u compressed\n", length, count);
+  std::printf("%zu output bytes from %zu compressed\n", raw.size(), stream.size());
   return 0;
 }
