@@ -2,18 +2,22 @@
 # Timed fuzzing: builds the libFuzzer harnesses (clang, build-fuzz/) and runs each one named
 # (all when none is) for SECONDS on a working copy of its corpus in fuzz/corpus-work/, then
 # prints the figures. Crashing inputs land in fuzz/corpus-work/HARNESS-crashes/.
-#   scripts/fuzz.sh [-t SECONDS] [HARNESS...]      (SECONDS defaults to 600)
-# Harnesses: lzh lzss bload vlib presenter print ansi check. Merge what a run found back into
-# the committed corpus with:
-#   build-fuzz/bin/fuzz_H -merge=1 NEW_DIR fuzz/corpus/H fuzz/corpus-work/H
+#   scripts/fuzz.sh [-t SECONDS] [-m] [HARNESS...]      (SECONDS defaults to 600)
+# Harnesses: lzh lzss bload vlib presenter print ansi check. With -m, what the run found is
+# merged back into the committed corpus fuzz/corpus/HARNESS: the smallest set of inputs that
+# keeps the coverage, none over 64 KB, and the crashing inputs kept as they are.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=600
-if [[ "${1:-}" == "-t" ]]; then
-  seconds="$2"
-  shift 2
-fi
+merge=0
+while [[ $# -gt 0 ]]; do
+  case "$1" in
+    -t) seconds="$2"; shift 2 ;;
+    -m) merge=1; shift ;;
+    *) break ;;
+  esac
+done
 harnesses=("$@")
 if [[ ${#harnesses[@]} -eq 0 ]]; then harnesses=(lzh lzss bload vlib presenter print ansi check); fi
 
@@ -51,4 +55,18 @@ for h in "${harnesses[@]}"; do
   crashes=$(find "$work/$h-crashes" -type f | wc -l)
   printf '%-10s exit %-3s execs %-10s seconds %-5s cov %-6s ft %-6s corpus %-6s crashes %s\n' \
     "$h" "$status" "${execs:-?}" "${took:-?}" "${cov:-?}" "${ft:-?}" "$files" "$crashes"
+
+  if [[ $merge -eq 1 ]]; then
+    merged="$work/$h-merged"
+    rm -rf "$merged"
+    mkdir -p "$merged"
+    build-fuzz/bin/"fuzz_$h" -merge=1 -rss_limit_mb=2048 -timeout=20 -max_len=65536 \
+      "$merged" fuzz/corpus/"$h" "$work/$h" >"$work/$h-merge.log" 2>&1
+    # Inputs named crash-* are findings, kept whatever their coverage.
+    cp fuzz/corpus/"$h"/crash-* "$merged/" 2>/dev/null || true
+    rm -rf fuzz/corpus/"$h"
+    mv "$merged" fuzz/corpus/"$h"
+    printf '%-10s merged corpus %s files, %s\n' "$h" "$(find fuzz/corpus/"$h" -type f | wc -l)" \
+      "$(du -sh fuzz/corpus/"$h" | cut -f1)"
+  fi
 done
