@@ -17,6 +17,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import termios
 import time
 
 SKIPPED = 77
@@ -237,6 +238,7 @@ shift
 # Ctrl-C is meant for the program; this wrapper carries on to record what the program left.
 # (A trap, unlike an ignored signal, is not inherited by the program.)
 trap : INT
+ulimit -c 0  # Ctrl-\ ends the program; no core file wanted
 stty -a > modes.before
 # Fill the whole pane with the marker, so that anything left of it afterwards shows.
 read -r rows columns < <(stty size)
@@ -357,6 +359,27 @@ def send_signal(number):
     return action
 
 
+def viewer_holds_terminal(run):
+    """The shell has handed over to the viewer, and the viewer has the terminal in raw mode
+    (its signal handlers are in place by then) while it loads the closing screen."""
+    pid = run.read("program.pid").strip()
+    tty_path = run.tmux.run("display", "-p", "-t", run.window, "#{pane_tty}").strip()
+
+    def holding():
+        try:
+            with open("/proc/%s/comm" % pid) as comm:
+                if comm.read().strip() != "TXTVIEW.EXE":
+                    return False
+            tty_fd = os.open(tty_path, os.O_RDONLY | os.O_NOCTTY)
+            try:
+                return not termios.tcgetattr(tty_fd)[3] & termios.ICANON
+            finally:
+                os.close(tty_fd)
+        except OSError:
+            return False
+    run.wait_until("the viewer in raw mode", holding)
+
+
 def resize(columns, rows):
     def action(run):
         run.tmux.run("resize-window", "-t", run.window, "-x", str(columns), "-y", str(rows))
@@ -464,6 +487,11 @@ ROWS = [
         MENU_SHOWN + [marker_gone()]),
     Row("sighup", ["./start"], [wait(*MENU_SHOWN), send_signal(signal.SIGHUP)], 128 + signal.SIGHUP,
         MENU_SHOWN + [marker_gone()]),
+    Row("ctrl-backslash", ["./start"], [wait(*MENU_SHOWN), keys("C-\\")], 128 + signal.SIGQUIT,
+        MENU_SHOWN + [marker_gone()]),
+    # Ctrl-C while the viewer loads: it has drawn nothing yet, so the menu stays.
+    Row("viewer-interrupted", ["./start"], [wait(*MENU_SHOWN), keys("Escape"), viewer_holds_terminal, keys("C-c")],
+        128 + signal.SIGINT, MENU_SHOWN + [marker_gone()]),
     # Suspended: the prompt comes back with a cursor; resumed: the whole screen painted again.
     Row("ctrl-z", ["./start", "-x", "two words"],
         [wait(*MENU_SHOWN), keys("C-z"), wait(shows_anywhere("Stopped"), cursor_visible()),
