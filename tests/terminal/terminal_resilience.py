@@ -55,7 +55,16 @@ class Tmux:
         return done.stdout
 
     def kill_server(self):
+        """Ends the private server and removes its socket, which tmux leaves behind."""
+        found = subprocess.run(["tmux", "-L", self.socket_name, "display", "-p", "#{socket_path}"],
+                               capture_output=True, text=True)
         subprocess.run(["tmux", "-L", self.socket_name, "kill-server"], capture_output=True)
+        socket_path = found.stdout.strip()
+        if found.returncode == 0 and socket_path:
+            try:
+                os.remove(socket_path)
+            except OSError:
+                pass
 
 
 class Screen:
@@ -105,6 +114,19 @@ def lacks_anywhere(text):
 
 def row_is(number, text):
     return ("row %d is '%s'" % (number, text), lambda s: s.rows[number - 1] == text)
+
+
+def row_starts(number, text):
+    return ("row %d starts with '%s'" % (number, text), lambda s: s.rows[number - 1].startswith(text))
+
+
+def prompt_on_row(number):
+    return ("the prompt on row %d" % number, lambda s: s.rows[number - 1].startswith("$"))
+
+
+def closing_image_above(row):
+    return ("the closing screen in rows 1-%d" % (row - 1),
+            lambda s: s.area(row - 1) == [line[:80] for line in CLOSING_ROWS[:row - 1]])
 
 
 def rows_blank(first, last):
@@ -263,13 +285,14 @@ class Row:
     """One way of ending: the program and its arguments, the data folder it runs in, what is
     done to it while it runs, and what must hold once it has ended."""
 
-    def __init__(self, name, command, actions, exit_code, ended, folder_change=None):
+    def __init__(self, name, command, actions, exit_code, ended, folder_change=None, prompt_back=()):
         self.name = name
         self.command = command
         self.actions = actions
         self.exit_code = exit_code
-        self.ended = ended
+        self.ended = ended  # once the program has ended, before anything else writes
         self.folder_change = folder_change
+        self.prompt_back = list(prompt_back)  # once the exit code is shown and the prompt is back
 
 
 class Run:
@@ -439,7 +462,7 @@ def run_row(tmux, session, row, base, python):
         screen = run.wait_for_screen(row.ended + [cursor_visible()], "once the program had ended")
         os.remove(run.path("gate"))
         run.wait_for_file("finished")
-        run.wait_for_screen([shows_anywhere("EXIT=%d" % code)], "after the program")
+        run.wait_for_screen([shows_anywhere("EXIT=%d" % code)] + row.prompt_back, "with the prompt back")
         if run.read("modes.after") != run.read("modes.before"):
             run.fail("stty -a differs:\n" + diff_modes(run, "modes.after"))
         if run.read("nonblock.after").strip() != "0":
@@ -465,16 +488,18 @@ ROWS = [
         [wait(*MENU_SHOWN), keys("5", TYPED_AHEAD), game_took_over],
         GAME_EXIT_CODE, MENU_SHOWN + [marker_gone()]),
     Row("exec-viewer", ["./start"], [wait(*MENU_SHOWN), keys("Escape")],
-        0, [closing_image(), cursor_at(1, 24), marker_gone()]),
+        0, [closing_image(), cursor_at(1, 24), marker_gone()],
+        # What the prompt writes lands on row 24 over the closing screen, which stays around it.
+        prompt_back=[closing_image_above(24), row_starts(24, "EXIT=0G SCREEN row 24"), prompt_on_row(25)]),
     # The shell's own ends: FatalError, a failed exec, the byte streams' refusal of a handle.
     Row("fatal-error", ["./start"], [], 0,
         [row_is(1, "SHELL ERROR : Can't load file BKGND.SHL."), rows_blank(2, PANE_ROWS), cursor_at(1, 2),
          marker_gone()],
-        without("BKGND.SHL")),
+        without("BKGND.SHL"), prompt_back=[row_is(2, "EXIT=0"), prompt_on_row(3)]),
     Row("exec-fails", ["./start"], [wait(*MENU_SHOWN), keys("Escape")], 0,
         [row_is(1, "SHELL ERROR : Couldn't find executable TXTVIEW.EXE."), rows_blank(2, PANE_ROWS),
          cursor_at(1, 2), marker_gone()],
-        without("TXTVIEW.EXE")),
+        without("TXTVIEW.EXE"), prompt_back=[row_is(2, "EXIT=0"), prompt_on_row(3)]),
     Row("handle-refused", ["./start"], [], 0,
         [shows("TARNWICK PUBLISHING"), shows("WritePtr - unsupported ptr type"), marker_gone()],
         huge_compressed_background),
@@ -541,7 +566,7 @@ def main():
         write(os.path.join(work, "run.sh"), RUN_SCRIPT.encode(), 0o755)
         session = "table"
         tmux.run("new-session", "-d", "-s", session, "-x", str(PANE_COLUMNS), "-y", str(PANE_ROWS), "-n", "idle",
-                 "sleep 600")
+                 "sleep 86400")
         for row in rows:
             began = time.monotonic()
             try:
