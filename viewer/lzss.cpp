@@ -35,6 +35,7 @@ struct SlotInput {
     return true;
   }
   bool TakePair(uint8_t& first, uint8_t& second) { return Take(first) && Take(second); }
+  uint32_t Remaining() const { return remaining; }
 };
 
 // A far-memory source, read in place: the block's bytes up to the count, then (should the
@@ -63,6 +64,7 @@ struct MemoryInput {
     }
     return Take(first) && Take(second);
   }
+  uint32_t Remaining() const { return static_cast<uint32_t>(stop - next) + zeros; }
 };
 
 // ---- Output: the bytes go out, and the ring keeps the last 4096 of them --------------------
@@ -80,7 +82,7 @@ struct SlotOutput {
   }
   void Literal(uint8_t byte, uint32_t) { Put(byte); }
   // Byte by byte, each stored before the next is fetched, so an overlapping copy repeats.
-  void Copy(uint32_t position, uint32_t length, uint32_t) {
+  void Copy(uint32_t position, uint32_t length, uint32_t, uint32_t) {
     for (uint32_t k = 0; k < length; ++k) Put(g_ring[(position + k) & kRingMask]);
   }
   void Finish(uint32_t) {}
@@ -124,14 +126,30 @@ template <class Word>
 struct MemoryOutput {
   uint8_t* first;
   uint8_t* next;
+  uint8_t* limit;  // first + the output limit
+
+  // A reference may write up to this many bytes, its own and some after them that the output
+  // still to come is sure to cover: it stays under the limit, and with this many compressed
+  // bytes left at least kSpill more come out even if they are all literals (8 for 9) and the
+  // last of them a half reference.
+  static constexpr uint32_t kSpill = 24;
+  static constexpr uint32_t kInputForSpill = 32;
 
   void Literal(uint8_t byte, uint32_t) { *next++ = byte; }
-  void Copy(uint32_t position, uint32_t length, uint32_t written) {
+  [[gnu::always_inline]] void Copy(uint32_t position, uint32_t length, uint32_t written, uint32_t inputLeft) {
     const uint32_t r = (kStartPosition + written) & kRingMask;
     const uint32_t back = ((r - position - 1) & kRingMask) + 1;  // 1 to 4096 places
     if (written >= back) [[likely]] {
       const uint8_t* from = next - back;
-      if (back >= length) {
+      if (back >= length && inputLeft >= kInputForSpill && limit - next >= kSpill) [[likely]] {
+        // Three words, whatever the length: the reference's own bytes in them are read from
+        // before it (back >= length), so no word needs one written by an earlier word.
+        for (uint32_t k = 0; k < kSpill; k += 8) {
+          uint64_t word;
+          std::memcpy(&word, from + k, 8);
+          std::memcpy(next + k, &word, 8);
+        }
+      } else if (back >= length) {
         CopyApart(from, next, length);
       } else {
         for (uint32_t k = 0; k < length; ++k) next[k] = from[k];  // a run repeats itself
@@ -181,7 +199,7 @@ void Decode(Input in, Output out, uint32_t outputLimit) {
     uint32_t length = (j & 0x0Fu) + kShortestReference;
     // The room left under the limit is known once per reference, not looked at per byte.
     if (length > outputLimit - written) length = outputLimit - written;
-    out.Copy(position, length, written);
+    out.Copy(position, length, written, in.Remaining());
     written += length;
   }
   out.Finish(written);
@@ -191,7 +209,7 @@ template <class Input>
 void DecodeTo(const Input& in, const Slot& destination, uint16_t type, uint32_t outputLimit) {
   if ((type & kDestinationKindMask) == DEST_MEMORY && outputLimit <= FarRoom(destination.far)) {
     uint8_t* first = FarAddress(destination.far);
-    Decode(in, MemoryOutput{first, first}, outputLimit);
+    Decode(in, MemoryOutput{first, first, first + outputLimit}, outputLimit);
     return;
   }
   Decode(in, SlotOutput{destination, type}, outputLimit);

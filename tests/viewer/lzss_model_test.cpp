@@ -107,11 +107,14 @@ TEST(LZSSModel, RandomStreamsDecodeAsTheRulesSay) {
     const std::string stream = RandomStream(200 + 97 * static_cast<size_t>(round), seed);
     const std::string expected = model.Decode(stream, kLZSSUnbounded);
     const auto size = static_cast<uint32_t>(expected.size());
-    if (round % 3 == 0) {
+    if (round % 4 == 0) {
       EXPECT_EQ(DecodeMemoryToStream(stream, kLZSSUnbounded), expected);
-    } else if (round % 3 == 1) {
+    } else if (round % 4 == 1) {
       // A block of exactly the output's size, the limit at its end: nothing beyond is touched.
       EXPECT_EQ(DecodeMemoryToMemory(stream, size, size), expected + std::string(16, '\xEE'));
+    } else if (round % 4 == 3) {
+      // Room and limit to spare: the stream ends first, and the bytes after its output stay.
+      EXPECT_EQ(DecodeMemoryToMemory(stream, size + 40, size + 40), expected + std::string(56, '\xEE'));
     } else {
       // A bigger block and a lower limit: the copy that crosses the limit is cut there.
       const uint32_t limit = size / 2 + 1;
