@@ -2,7 +2,6 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/memory_backend.h"
 #include "tools/lzh_encoder.h"
 #include "tools/shlkit_commands.h"
 #include "tools/shlkit_io.h"
@@ -42,26 +41,13 @@ int CheckArguments(int argc, char** argv, const char* usage) {
   return -1;
 }
 
-// The loader ends the program on some inputs; under the memory platform that arrives here as
-// ProcessEnded, which becomes a refusal of the input.
-bool LoadInput(const std::string& path, std::string& bytes) {
-  try {
-    return LoadDataFile(path, bytes);
-  } catch (const ProcessEnded&) {
-    std::string said = MemoryStdout();
-    while (!said.empty() && (said.back() == '\n' || said.back() == '\r')) said.pop_back();
-    Complain("cannot load " + path + (said.empty() ? std::string() : ": " + said));
-    return false;
-  }
-}
-
 }  // namespace
 
 int CmdPack(int argc, char** argv) {
   const int early = CheckArguments(argc, argv, kPackUsage);
   if (early >= 0) return early;
   std::string raw;
-  if (!LoadInput(argv[0], raw)) return kExitBadInput;
+  if (!LoadDataFile(argv[0], raw)) return kExitBadInput;
   const std::string packed = LzhMakeCmp1File(raw);
   if (packed.size() > kLargestDataFile) {
     Complain("the packed file would be " + std::to_string(packed.size()) + " bytes; the shell loads at most " +
@@ -75,6 +61,6 @@ int CmdUnpack(int argc, char** argv) {
   const int early = CheckArguments(argc, argv, kUnpackUsage);
   if (early >= 0) return early;
   std::string raw;
-  if (!LoadInput(argv[0], raw)) return kExitBadInput;
+  if (!LoadDataFile(argv[0], raw)) return kExitBadInput;
   return WriteFileWhole(argv[1], raw) ? kExitDone : kExitBadInput;
 }

@@ -30,8 +30,11 @@ bool LoadDataFile(const std::string& path, std::string& bytes) {
   try {
     length = BLoad(path.c_str(), block);
   } catch (const ProcessEnded&) {
-    // The shell's loader ends the program here: the file is too large to decode in far memory.
-    Complain("cannot load " + path + ": the shell could not decode it in its far memory");
+    // The shell's loader ends the program on some inputs (a file too large to decode in far
+    // memory): under the memory platform that arrives here, with what it printed.
+    std::string said = MemoryStdout();
+    while (!said.empty() && (said.back() == '\n' || said.back() == '\r')) said.pop_back();
+    Complain("cannot load " + path + (said.empty() ? std::string() : ": " + said));
     return false;
   }
   if (length == 0) {

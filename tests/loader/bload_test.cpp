@@ -6,7 +6,7 @@
 #include "loader/bload.h"
 #include "platform/backend.h"
 #include "platform/memory_backend.h"
-#include "tests/loader/recording_fatal_error.h"
+#include "tests/support/recorded_fatal_error.h"
 #include "tests/loader/temp_folder.h"
 #include "tests/loader/test_data.h"
 #include "tools/lzh_encoder.h"

@@ -11,7 +11,7 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/memory_backend.h"
-#include "tests/loader/recording_fatal_error.h"
+#include "tests/support/recorded_fatal_error.h"
 #include "tests/loader/temp_folder.h"
 
 namespace {

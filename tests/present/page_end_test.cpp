@@ -6,7 +6,7 @@
 #include "platform/memory_backend.h"
 #include "present/text_presenter.h"
 #include "tests/present/present_fixture.h"
-#include "tests/present/recorded_fatal_error.h"
+#include "tests/support/recorded_fatal_error.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "platform/backend.h"
 #include "platform/memory_backend.h"
 #include "present/markup.h"
-#include "tests/present/recorded_fatal_error.h"
+#include "tests/support/recorded_fatal_error.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "platform/video.h"
 #include "present/markup.h"
 #include "present/text_presenter.h"
-#include "tests/present/recorded_fatal_error.h"
+#include "tests/support/recorded_fatal_error.h"
 
 std::vector<uint8_t> BackgroundScreenImage(uint32_t payload) {
   std::vector<uint8_t> image(7 + payload, 0);

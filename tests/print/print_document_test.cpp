@@ -9,7 +9,7 @@
 #include "platform/memory_backend.h"
 #include "shell/print_document.h"
 #include "tests/print/paper.h"
-#include "tests/print/recorded_fatal_error.h"
+#include "tests/support/recorded_fatal_error.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ class PrintDocumentTest : public ::testing::Test {
  protected:
   void SetUp() override {
     PlatformStartMemory();
-    g_recordedFatalMessage.clear();
+    g_fatalMessage.clear();
   }
   void TearDown() override { PlatformStartMemory(); }  // releases the far blocks
 };
@@ -136,7 +136,7 @@ TEST_F(PrintDocumentTest, PageCountDecidesWhereThePaperEnds) {
 TEST_F(PrintDocumentTest, RunOfOneHundredFiftyIsFatal) {
   TextDocument document = PreparedDocument(std::string(150, 'w') + "\n^EP", 0, 150);
   EXPECT_THROW(PrintDocument(document), ProcessEnded);
-  EXPECT_EQ(g_recordedFatalMessage, "SHELL ERROR : Print buffer string too long!");
+  EXPECT_EQ(g_fatalMessage, "SHELL ERROR : Print buffer string too long!");
 }
 
 TEST_F(PrintDocumentTest, TextWithoutTerminatorInItsBlockPrintsNothing) {

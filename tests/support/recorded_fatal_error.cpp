@@ -1,4 +1,4 @@
-#include "tests/loader/recording_fatal_error.h"
+#include "tests/support/recorded_fatal_error.h"
 
 #include <cstdarg>
 #include <cstdio>
