@@ -313,13 +313,12 @@ void TerminalScreenCleared() {
 void TerminalFlush() {
   if (g_terminal.fd < 0) return;
   g_terminal.keepsWhatWasThere = false;
-  if (g_resized) {
+  // A resize while the program was stopped signalled the shell in the foreground, not us: a
+  // resume measures the terminal again too.
+  if (g_resized || g_resumed) {
     g_resized = 0;
-    ReadShape();
-    g_terminal.shownKnown = false;
-  }
-  if (g_resumed) {
     g_resumed = 0;
+    ReadShape();
     g_terminal.shownKnown = false;
   }
   static ScreenPicture next;
