@@ -524,6 +524,17 @@ ROWS = [
                                cursor_visible(False)),
          keys("5", TYPED_AHEAD), game_took_over],
         GAME_EXIT_CODE, MENU_SHOWN + [marker_gone()]),
+    # Resized while stopped: the size change signals the shell in the foreground, not the program.
+    Row("ctrl-z-resized", ["./start", "-x", "two words"],
+        [wait(*MENU_SHOWN), keys("C-z"), wait(shows_anywhere("Stopped"), cursor_visible()),
+         resize(SMALL_COLUMNS, SMALL_ROWS), wait(size_is(SMALL_COLUMNS, SMALL_ROWS)),
+         type_line("fg"),
+         wait(lacks_anywhere("Stopped"), shows(BACKGROUND_TITLE),
+              row_is(SMALL_ROWS, "Needs an 80x25 terminal; this one is %dx%d." % (SMALL_COLUMNS, SMALL_ROWS))),
+         resize(PANE_COLUMNS, PANE_ROWS),
+         wait(size_is(PANE_COLUMNS, PANE_ROWS), *MENU_SHOWN, lacks_anywhere("Needs an 80x25"), marker_gone()),
+         keys("5", TYPED_AHEAD), game_took_over],
+        GAME_EXIT_CODE, MENU_SHOWN + [marker_gone()]),
     # Smaller than 80x25: what fits and a note; back to full size: everything painted again.
     Row("resize", ["./start"],
         [wait(*MENU_SHOWN), resize(SMALL_COLUMNS, SMALL_ROWS),
