@@ -524,6 +524,11 @@ ROWS = [
                                cursor_visible(False)),
          keys("5", TYPED_AHEAD), game_took_over],
         GAME_EXIT_CODE, MENU_SHOWN + [marker_gone()]),
+    # Ctrl-Z while the viewer loads, after the hand-over: it resumes and shows the closing screen.
+    Row("viewer-suspended", ["./start"],
+        [wait(*MENU_SHOWN), keys("Escape"), viewer_holds_terminal, keys("C-z"),
+         wait(shows_anywhere("Stopped"), cursor_visible()), type_line("fg")],
+        0, [closing_image(), cursor_at(1, 24), marker_gone()]),
     # Resized while stopped: the size change signals the shell in the foreground, not the program.
     Row("ctrl-z-resized", ["./start", "-x", "two words"],
         [wait(*MENU_SHOWN), keys("C-z"), wait(shows_anywhere("Stopped"), cursor_visible()),
