@@ -6,32 +6,18 @@
 #include "platform/fatal_error.h"
 #include "platform/keyboard.h"
 #include "platform/process.h"
-#include "present/markup.h"
 #include "present/text_presenter.h"
 #include "shell/dialog_texts.h"
+#include "shell/prepare_text.h"
 #include "shell/print_document.h"
 
 namespace {
 
 constexpr int kEsc = 27;
 
-void SetWindow(TextDocument& document) {
-  document.left = 5;
-  document.top = 3;
-  document.right = 75;
-  document.bottom = 22;
-}
-
-// Makes a loaded text ready for a renderer: its last byte becomes the terminator, then the
-// page index is rebuilt. Only the low 16 bits of the length count; where they are 0 (a text
-// of exactly 64 KB) the terminator goes on the block's last byte instead of before the block.
-void PrepareText(TextDocument& document, const LoadedFile& file) {
-  document.text = file.buffer;
-  document.pages[0] = file.buffer;
-  const uint32_t low = file.length & 0xFFFF;
-  const uint32_t terminator = low != 0 ? low - 1 : file.buffer.size - 1;
-  if (terminator < FarRoom(file.buffer)) FarAddress(file.buffer)[terminator] = 0;
-  IndexPages(document);
+// A loaded text always has its terminator inside its block: BLoad never gives more than 64 KB.
+void PrepareLoadedText(TextDocument& document, const LoadedFile& file) {
+  PrepareText(document, file.buffer, file.length);
 }
 
 void SetDialogText(TextDocument& dialog, char* text) {
@@ -52,7 +38,7 @@ int16_t MenuKeyWithoutPageEnd() {
 }
 
 void ShowDocument(TextDocument& main, const LoadedFile& file) {
-  PrepareText(main, file);
+  PrepareLoadedText(main, file);
   DrawBackground();
   TextPresenter(main, TP_PAGED);
 }
@@ -68,7 +54,7 @@ bool PrintManual(TextDocument& main, ShellTexts& texts) {
   ConsolePrintRun("Press ESC to abort");
   const LoadedFile* manual[] = {&texts.menu, &texts.quick, &texts.instruct, &texts.products};
   for (const LoadedFile* file : manual) {
-    PrepareText(main, *file);
+    PrepareLoadedText(main, *file);
     if (PrintDocument(main) == 1) return false;
   }
   return true;
@@ -117,7 +103,7 @@ void PrintDialog(TextDocument& main, TextDocument& dialog, ShellTexts& texts) {
         break;
       case PrintState::OrderPrinting:
         // The order confirmation screen stays while the form prints.
-        PrepareText(main, texts.order);
+        PrepareLoadedText(main, texts.order);
         state = PrintDocument(main) == 1 ? PrintState::Menu : PrintState::Done;
         break;
       case PrintState::Done:
@@ -149,16 +135,16 @@ void PrintDialog(TextDocument& main, TextDocument& dialog, ShellTexts& texts) {
 
 void MenuLoop(ShellTexts& texts, const std::string& gameExecutable, const std::vector<std::string>& shellArgs) {
   TextDocument main;
-  SetWindow(main);
+  SetShellWindow(main);
   static TextDocument dialog;  // all zero at start, like the shell's own
-  SetWindow(dialog);
+  SetShellWindow(dialog);
   dialog.bgColor = 7;
   dialog.fgColor = 0;
 
   for (;;) {
     main.bgColor = 7;
     main.fgColor = 0;
-    PrepareText(main, texts.menu);
+    PrepareLoadedText(main, texts.menu);
     DrawBackground();
     int16_t choice = TextPresenter(main, TP_MENU);
     if (choice == 0) choice = MenuKeyWithoutPageEnd();

@@ -24,9 +24,6 @@ const char kPrintUsage[] =
     "\n"
     "Exit codes: 0 done, 1 bad input, 2 bad usage.\n";
 
-constexpr int16_t kShellLeft = 5;
-constexpr int16_t kShellRight = 75;
-
 struct PrintRequest {
   std::string document;
   std::string out;
@@ -63,35 +60,6 @@ int ParseRequest(int argc, char** argv, PrintRequest& request, bool& helpShown) 
   return kExitDone;
 }
 
-// As the menu loop does it: the terminator over the byte at the low 16 bits of the length
-// less one (the block's last byte when those bits are 0), then the page index.
-bool PrepareDocument(const std::string& name, const std::string& bytes, TextDocument& document) {
-  FarPtr block = FarMalloc(static_cast<uint32_t>(bytes.size()));
-  if (FarIsNull(block)) {
-    Complain(name + " does not fit in memory");
-    return false;
-  }
-  std::memcpy(FarAddress(block), bytes.data(), bytes.size());
-  const uint32_t low = block.size & 0xFFFF;
-  const uint32_t terminator = low != 0 ? low - 1 : block.size - 1;
-  if (terminator >= FarRoom(block)) {
-    Complain(name + " has no terminator inside its first 64 KB");
-    FarFree(block);
-    return false;
-  }
-  FarAddress(block)[terminator] = 0;
-  document.text = block;
-  document.pages[0] = block;
-  document.left = kShellLeft;
-  document.top = 3;
-  document.right = kShellRight;
-  document.bottom = 22;
-  document.bgColor = 7;
-  document.fgColor = 0;
-  IndexPages(document);
-  return true;
-}
-
 }  // namespace
 
 int CmdPrint(int argc, char** argv) {
@@ -100,10 +68,8 @@ int CmdPrint(int argc, char** argv) {
   const int parsed = ParseRequest(argc, argv, request, helpShown);
   if (parsed != kExitDone || helpShown) return parsed;
 
-  std::string bytes;
-  if (!LoadDataFile(request.document, bytes)) return kExitBadInput;
   TextDocument document;
-  if (!PrepareDocument(request.document, bytes, document)) return kExitBadInput;
+  if (!LoadShellDocument(request.document, document)) return kExitBadInput;
   PrintDocument(document);  // no keys are waiting in memory: it always runs to its end
   const bool written = WriteFileWhole(request.out, MemoryPrinterBytes());
   FarFree(document.text);

@@ -134,35 +134,6 @@ FarPtr CopyToFarBlock(const std::string& bytes) {
   return block;
 }
 
-// The menu loop's preparation: the terminator over the last byte (by the low 16 bits of
-// the length, the last byte of the block when those are 0), then the page index.
-bool PrepareDocument(const RenderRequest& request, TextDocument& document) {
-  std::string bytes;
-  if (!LoadDataFile(request.document, bytes)) return false;
-  const FarPtr block = CopyToFarBlock(bytes);
-  if (FarIsNull(block)) {
-    Complain(request.document + " does not fit in memory");
-    return false;
-  }
-  const uint32_t low = block.size & 0xFFFF;
-  const uint32_t terminator = low != 0 ? low - 1 : block.size - 1;
-  if (terminator >= FarRoom(block)) {
-    Complain(request.document + " has no terminator inside its first 64 KB");
-    return false;
-  }
-  FarAddress(block)[terminator] = 0;
-  document.text = block;
-  document.pages[0] = block;
-  document.left = 5;
-  document.top = 3;
-  document.right = 75;
-  document.bottom = 22;
-  document.bgColor = 7;
-  document.fgColor = 0;
-  IndexPages(document);
-  return true;
-}
-
 bool LoadBackground(const RenderRequest& request) {
   BackgroundImage = FarPtr{};
   if (request.background.empty()) return true;
@@ -258,7 +229,7 @@ int CmdRender(int argc, char** argv) {
 
   TextDocument document;
   int result = kExitBadInput;
-  if (PrepareDocument(request, document) && LoadBackground(request) && PresentPage(request, document) &&
+  if (LoadShellDocument(request.document, document) && LoadBackground(request) && PresentPage(request, document) &&
       WriteScreen(request))
     result = kExitDone;
   FarFree(document.text);

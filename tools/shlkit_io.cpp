@@ -9,6 +9,7 @@
 #include "loader/bload.h"
 #include "platform/farheap.h"
 #include "platform/memory_backend.h"
+#include "shell/prepare_text.h"
 
 void Complain(const std::string& message) { std::fprintf(stderr, "shlkit: %s\n", message.c_str()); }
 
@@ -43,6 +44,26 @@ bool LoadDataFile(const std::string& path, std::string& bytes) {
   }
   bytes.assign(reinterpret_cast<const char*>(FarAddress(block)), length);
   FarFree(block);
+  return true;
+}
+
+bool LoadShellDocument(const std::string& path, TextDocument& document) {
+  std::string bytes;
+  if (!LoadDataFile(path, bytes)) return false;
+  FarPtr block = FarMalloc(static_cast<uint32_t>(bytes.size()));
+  if (FarIsNull(block)) {
+    Complain(path + " does not fit in memory");
+    return false;
+  }
+  std::memcpy(FarAddress(block), bytes.data(), bytes.size());
+  SetShellWindow(document);
+  document.bgColor = 7;
+  document.fgColor = 0;
+  if (!PrepareText(document, block, block.size)) {
+    Complain(path + " has no terminator inside its first 64 KB");
+    FarFree(block);
+    return false;
+  }
   return true;
 }
 

@@ -10,6 +10,11 @@ constexpr int kExitBadUsage = 2;
 // on standard error) when it cannot be loaded.
 bool LoadDataFile(const std::string& path, std::string& bytes);
 
+struct TextDocument;
+// Loads a markup file and prepares it as the shell prepares a loaded text, in the shell's
+// window and colours. False (with a message) when it cannot be loaded or prepared.
+bool LoadShellDocument(const std::string& path, TextDocument& document);
+
 // Reads a file as it is on disk.
 bool ReadRawFile(const std::string& path, std::string& bytes);
 
