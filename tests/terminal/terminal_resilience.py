@@ -442,8 +442,11 @@ def run_row(tmux, session, row, base, python):
     window = "%s:%s" % (session, row.name)
     write(os.path.join(folder, "gate"), b"")
     write(os.path.join(folder, "game.gate"), b"")
-    shell = ("env -i PATH=%s HOME=%s TERM=tmux-256color PS1='$ ' RESILIENCE_PYTHON=%s bash --norc --noprofile"
-             % (os.environ.get("PATH", "/usr/bin:/bin"), folder, python))
+    # A clean environment, but the sanitizers' settings of the test run still apply to the programs.
+    passed_on = "".join(" %s=%s" % (name, quote(os.environ[name]))
+                        for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS") if name in os.environ)
+    shell = ("env -i PATH=%s HOME=%s TERM=tmux-256color PS1='$ ' RESILIENCE_PYTHON=%s%s bash --norc --noprofile"
+             % (quote(os.environ.get("PATH", "/usr/bin:/bin")), folder, python, passed_on))
     tmux.run("new-window", "-d", "-t", session, "-n", row.name, "-c", folder, shell)
     run = Run(tmux, row, folder, window)
     try:
@@ -571,6 +574,12 @@ def main():
     if shutil.which("tmux") is None:
         print("SKIPPED: tmux is not installed")
         return SKIPPED
+    try:
+        for fd in os.openpty():
+            os.close(fd)
+    except OSError:
+        print("SKIPPED: no pseudo-terminal can be opened here")
+        return SKIPPED
     rows = [row for row in ROWS if not programs.row or row.name in programs.row]
 
     work = tempfile.mkdtemp(prefix="resilience-")
@@ -581,8 +590,13 @@ def main():
         make_base_folder(base, programs)
         write(os.path.join(work, "run.sh"), RUN_SCRIPT.encode(), 0o755)
         session = "table"
-        tmux.run("new-session", "-d", "-s", session, "-x", str(PANE_COLUMNS), "-y", str(PANE_ROWS), "-n", "idle",
-                 "sleep 86400")
+        # The first window watches this driver: should it be killed outright (a test timeout),
+        # the server and the temporary folder go too.
+        watchdog = ("trap '' HUP; while kill -0 %d 2>/dev/null; do sleep 1; done; rm -rf %s; "
+                    "tmux -L %s kill-server; rm -f \"${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/%s\""
+                    % (os.getpid(), quote(work), tmux.socket_name, tmux.socket_name))
+        tmux.run("new-session", "-d", "-s", session, "-x", str(PANE_COLUMNS), "-y", str(PANE_ROWS), "-n", "watchdog",
+                 watchdog)
         for row in rows:
             began = time.monotonic()
             try:
