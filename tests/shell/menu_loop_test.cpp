@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "platform/backend.h"
 #include "shell_fixture.h"
 
@@ -23,6 +25,9 @@ struct MenuCase {
   std::vector<std::string> printed;  // document texts found on paper, in order
   std::vector<std::string> notPrinted;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const MenuCase& c, std::ostream* out) { *out << c.name; }
 
 class MenuStateTest : public ::testing::TestWithParam<MenuCase> {};
 
@@ -174,6 +179,9 @@ struct ExecCase {
   std::vector<std::string> execArgs;
   std::string failure;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const ExecCase& c, std::ostream* out) { *out << c.name; }
 
 class ExecTest : public ::testing::TestWithParam<ExecCase> {};
 

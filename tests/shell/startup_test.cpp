@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "platform/backend.h"
 #include "platform/console.h"
 #include "shell_fixture.h"
@@ -22,6 +24,9 @@ struct SwitchCase {
   std::vector<std::string> args;
   std::string expected;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const SwitchCase& c, std::ostream* out) { *out << c.name; }
 
 class SwitchTest : public ::testing::TestWithParam<SwitchCase> {};
 
@@ -49,6 +54,9 @@ struct LoadFailure {
   std::string nameFile;  // contents of NAME.SHL
   std::string message;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const LoadFailure& c, std::ostream* out) { *out << c.name; }
 
 class LoadFailureTest : public ::testing::TestWithParam<LoadFailure> {};
 
