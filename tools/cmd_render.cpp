@@ -10,7 +10,7 @@
 #include "platform/video.h"
 #include "present/markup.h"
 #include "present/text_presenter.h"
-#include "tools/cp437.h"
+#include "platform/pc_glyphs.h"
 #include "tools/screen_png.h"
 #include "tools/shlkit_commands.h"
 #include "tools/shlkit_io.h"
@@ -198,7 +198,7 @@ std::string FormatScreen(const uint8_t* cells, OutputKind kind) {
         AppendSgr(out, cell[1]);
         shownAttribute = cell[1];
       }
-      AppendCp437AsUtf8(out, cell[0]);
+      AppendGlyphUtf8(cell[0], out);
     }
     if (kind == OutputKind::Ansi) out += "\x1b[0m";  // no colour bleeds past the 80th column
     out += '\n';

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdio>
 
-#include "tools/cp437.h"
+#include "platform/pc_glyphs.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ PcTable MakePcTable() {
   PcTable table;
   for (int byte = 0xFF; byte >= 0x01; --byte) {
     if (byte == 0x0A || byte == 0x0D) continue;
-    table.byCodePoint[Cp437CodePoint(static_cast<uint8_t>(byte))] = static_cast<uint8_t>(byte);
+    table.byCodePoint[GlyphCodePoint(static_cast<uint8_t>(byte))] = static_cast<uint8_t>(byte);
   }
   for (const Alternative& alternative : kAlternatives) table.byCodePoint[alternative.codePoint] = alternative.pc;
   return table;

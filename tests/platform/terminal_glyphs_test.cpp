@@ -3,7 +3,7 @@
 #include <set>
 #include <string>
 
-#include "platform/terminal_glyphs.h"
+#include "platform/pc_glyphs.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal_glyphs.h"
+#include "platform/pc_glyphs.h"
 #include "platform/terminal_render.h"
 
 namespace {

@@ -1,4 +1,4 @@
-// The PC's character set as the terminal shows it: each of the 256 codes as one Unicode glyph.
+// The PC's character set (code page 437): each of the 256 codes as the Unicode glyph it shows.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "platform/terminal_glyphs.h"
+#include "platform/pc_glyphs.h"
 
 namespace {
 
