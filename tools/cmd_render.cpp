@@ -11,6 +11,7 @@
 #include "present/markup.h"
 #include "present/text_presenter.h"
 #include "platform/pc_glyphs.h"
+#include "tools/screen_image.h"
 #include "tools/screen_png.h"
 #include "tools/shlkit_commands.h"
 #include "tools/shlkit_io.h"
@@ -55,7 +56,6 @@ constexpr ModeName kModeNames[] = {
     {"enter-esc", TP_ENTER_ESC}, {"key-esc", TP_KEY_ESC}, {"one-two-esc", TP_ONE_TWO_ESC}};
 
 constexpr int kPageDownScanCode = 81;
-constexpr uint8_t kScreenImageHeader[7] = {0xFD, 0x00, 0xB8, 0x00, 0x00, 0xA0, 0x0F};
 
 int BadUsage(const std::string& message) {
   Complain(message);
@@ -186,7 +186,7 @@ void AppendSgr(std::string& out, uint8_t attribute) {
 std::string FormatScreen(const uint8_t* cells, OutputKind kind) {
   std::string out;
   if (kind == OutputKind::Raw || kind == OutputKind::ScreenImage) {
-    if (kind == OutputKind::ScreenImage) out.assign(reinterpret_cast<const char*>(kScreenImageHeader), 7);
+    if (kind == OutputKind::ScreenImage) out.assign(reinterpret_cast<const char*>(kScreenImageHeader), kScreenHeaderBytes);
     out.append(reinterpret_cast<const char*>(cells), kVideoBytes);
     return out;
   }
