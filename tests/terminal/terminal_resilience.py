@@ -7,7 +7,7 @@ has ended, the row checks the screen it left, the cursor, the exit code, and tha
 terminal's modes (stty -a) and file flags are as they were before it started.
 
 Usage: terminal_resilience.py --start START --txtview TXTVIEW --shlkit SHLKIT [--row NAME]
-Exit codes: 0 all rows passed, 1 a row failed, 77 skipped (no tmux).
+Exit codes: 0 all rows passed, 1 a row failed, 2 no such row, 77 skipped (no tmux, no pty).
 """
 import argparse
 import os
@@ -581,6 +581,10 @@ def main():
         print("SKIPPED: no pseudo-terminal can be opened here")
         return SKIPPED
     rows = [row for row in ROWS if not programs.row or row.name in programs.row]
+    unknown = set(programs.row or []) - {row.name for row in ROWS}
+    if unknown:
+        print("no such row: %s" % ", ".join(sorted(unknown)))
+        return 2
 
     work = tempfile.mkdtemp(prefix="resilience-")
     tmux = Tmux("resilience-%d-%d" % (os.getpid(), int(time.time())))
