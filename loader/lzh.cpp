@@ -302,116 +302,140 @@ template <class Bits>
   return (upper << 6) | (last & 0x3F);
 }
 
-// ---- Output -------------------------------------------------------------------------------
+// ---- Output: the bytes go out, and the ring keeps the last 4096 of them --------------------
 
-// Copies n bytes (1 to 30) between ranges that do not overlap, in a few word moves whose
-// ranges may overlap each other: exactly n bytes are written.
-[[gnu::always_inline]] inline void CopyApart(uint8_t* to, const uint8_t* from, size_t n) {
+// Any destination kind, through WritePtr, one call a byte; the ring is written as they go.
+struct SlotOutput {
+  Slot slot;
+  uint16_t type;
+  unsigned r = RING_START;  // the ring position of the next byte
+
+  void Put(uint8_t byte) {
+    shell::WritePtr(slot, byte, type);
+    ring[r] = byte;
+    r = (r + 1) & RING_MASK;
+  }
+  void Literal(uint8_t byte, uint32_t) { Put(byte); }
+  // Byte by byte, each stored before the next is fetched, so an overlapping copy repeats.
+  void Copy(unsigned start, unsigned length, uint32_t) {
+    for (unsigned k = 0; k < length; ++k) Put(ring[(start + k) & RING_MASK]);
+  }
+  void Finish(uint32_t) {}
+};
+
+// n bytes (1 to 30) between ranges that do not overlap, in word moves whose ranges may
+// overlap each other, so that exactly n bytes are written.
+template <class Word>
+[[gnu::always_inline]] inline void MoveEnds(const uint8_t* from, uint8_t* to, size_t n) {
+  Word head, tail;
+  std::memcpy(&head, from, sizeof head);
+  std::memcpy(&tail, from + n - sizeof tail, sizeof tail);
+  std::memcpy(to, &head, sizeof head);
+  std::memcpy(to + n - sizeof tail, &tail, sizeof tail);
+}
+
+[[gnu::always_inline]] inline void CopyApart(const uint8_t* from, uint8_t* to, size_t n) {
+  while (n > 16) {
+    MoveEnds<uint64_t>(from, to, 8);
+    from += 8;
+    to += 8;
+    n -= 8;
+  }
   if (n >= 8) {
-    uint64_t word;
-    for (size_t k = 0; k + 8 < n; k += 8) {
-      std::memcpy(&word, from + k, 8);
-      std::memcpy(to + k, &word, 8);
-    }
-    std::memcpy(&word, from + n - 8, 8);
-    std::memcpy(to + n - 8, &word, 8);
+    MoveEnds<uint64_t>(from, to, n);
   } else if (n >= 4) {
-    uint32_t head, tail;
-    std::memcpy(&head, from, 4);
-    std::memcpy(&tail, from + n - 4, 4);
-    std::memcpy(to, &head, 4);
-    std::memcpy(to + n - 4, &tail, 4);
+    MoveEnds<uint32_t>(from, to, n);
   } else if (n >= 2) {
-    uint16_t head, tail;
-    std::memcpy(&head, from, 2);
-    std::memcpy(&tail, from + n - 2, 2);
-    std::memcpy(to, &head, 2);
-    std::memcpy(to + n - 2, &tail, 2);
+    MoveEnds<uint16_t>(from, to, n);
   } else {
     *to = *from;
   }
 }
 
-// Any destination kind, through WritePtr, one call a byte.
-struct SlotOutput {
-  Slot slot;
-  uint16_t type;
-  void Put(uint8_t byte) { shell::WritePtr(slot, byte, type); }
-  void PutRun(const uint8_t* bytes, size_t n) {
-    for (size_t k = 0; k < n; ++k) Put(bytes[k]);
-  }
-};
-
 // A far-memory block with room for every byte the decode will write (checked before it is
 // chosen), so each byte lands where WritePtr would have put it, without the per-byte checks.
+// The block itself holds what the ring would: output byte i belongs at ring position
+// 4066 + i, so a copy from d places back reads output byte count - d, and only the first 4096
+// bytes can reach back into the ring as the call found it. The ring is brought up to date at
+// the end.
 struct MemoryOutput {
+  uint8_t* first;
   uint8_t* next;
-  void Put(uint8_t byte) { *next++ = byte; }
-  // The bytes come from the ring, which never overlaps the caller's block.
-  void PutRun(const uint8_t* bytes, size_t n) {
-    CopyApart(next, bytes, n);
-    next += n;
+  uint8_t* end;  // first + UncompressedLength: every byte below it will be written
+
+  // A copy may write this many bytes, its own and after them some that later output covers
+  // (the decode always goes on to UncompressedLength), as long as they stay below the end.
+  static constexpr unsigned kSpill = 32;
+
+  void Literal(uint8_t byte, uint32_t) { *next++ = byte; }
+  [[gnu::always_inline]] void Copy(unsigned start, unsigned length, uint32_t count) {
+    const unsigned r = (RING_START + count) & RING_MASK;
+    const unsigned back = ((r - start - 1) & RING_MASK) + 1;  // 1 to 4096 places
+    if (count >= back) [[likely]] {
+      const uint8_t* from = next - back;
+      if (back >= length && end - next >= kSpill) [[likely]] {
+        // Four words, whatever the length: the copy's own bytes in them are read from before
+        // it (back >= length), so no word needs one written by an earlier word.
+        for (unsigned k = 0; k < kSpill; k += 8) {
+          uint64_t word;
+          std::memcpy(&word, from + k, 8);
+          std::memcpy(next + k, &word, 8);
+        }
+      } else if (back >= length) {
+        CopyApart(from, next, length);
+      } else {
+        for (unsigned k = 0; k < length; ++k) next[k] = from[k];  // a run repeats itself
+      }
+    } else {
+      for (unsigned k = 0; k < length; ++k) {
+        const uint32_t index = count + k;  // bytes before the first come from the ring
+        next[k] = index >= back ? first[index - back] : ring[(start + k) & RING_MASK];
+      }
+    }
+    next += length;
+  }
+  void Finish(uint32_t count) {
+    const uint32_t kept = count < N ? count : N;
+    const uint32_t at = (RING_START + count - kept) & RING_MASK;
+    const uint32_t beforeWrap = kept < N - at ? kept : N - at;
+    std::memcpy(ring + at, next - kept, beforeWrap);
+    std::memcpy(ring, next - kept + beforeWrap, kept - beforeWrap);
   }
 };
 
-// The source and destination are the loop's own copies, so their state stays in registers.
+// The decoding loop, for every kind of source and destination. The source and destination
+// are the loop's own copies, so their state stays in registers.
 template <class Bits, class Output>
 uint32_t Decode(Bits in, Output out, uint32_t UncompressedLength) {
   StartHuffman();
   std::memset(ring, ' ', RING_START);
-  unsigned r = RING_START;
   uint32_t count = 0;
 
   while (count < UncompressedLength) {
     const unsigned symbol = DecodeSymbol(in);
     if (symbol < 256) {
-      out.Put(static_cast<uint8_t>(symbol));
-      ring[r] = static_cast<uint8_t>(symbol);
-      r = (r + 1) & RING_MASK;
+      out.Literal(static_cast<uint8_t>(symbol), count);
       ++count;
       continue;
     }
+    const unsigned r = (RING_START + count) & RING_MASK;
     const unsigned start = (r - DecodePosition(in) - 1) & RING_MASK;
     // A stream cut short can end in a copy that reaches past the end: stop at the end, so the
     // room is known once per copy rather than looked at for every byte.
     unsigned length = symbol - 255 + THRESHOLD;
     if (length > UncompressedLength - count) length = UncompressedLength - count;
-    const bool inside = start + length <= N && r + length <= N;
-    // Unsigned differences: the one that would be negative wraps to a large number.
-    const bool apart = r - start >= length && start - r >= length;
-    if (inside && apart) [[likely]] {
-      // Neither end wraps round the ring and the bytes read are not among those written, as
-      // for nearly every copy, so they may be moved at once.
-      CopyApart(ring + r, ring + start, length);
-      out.PutRun(ring + r, length);
-      r = (r + length) & RING_MASK;
-    } else if (inside) {
-      // A run: each byte stored before the next is fetched repeats what the copy wrote.
-      const uint8_t* from = ring + start;
-      uint8_t* to = ring + r;
-      for (size_t k = 0; k < length; ++k) {
-        const uint8_t b = from[k];
-        out.Put(b);
-        to[k] = b;
-      }
-      r = (r + length) & RING_MASK;
-    } else {
-      for (unsigned k = 0; k < length; ++k) {
-        const uint8_t b = ring[(start + k) & RING_MASK];
-        out.Put(b);
-        ring[r] = b;
-        r = (r + 1) & RING_MASK;
-      }
-    }
+    out.Copy(start, length, count);
     count += length;
   }
+  out.Finish(count);
   return count;
 }
 
 template <class Bits>
 uint32_t DecodeTo(const Bits& in, const Slot& destination, uint32_t UncompressedLength, uint16_t type) {
   if ((type & kDestinationKindMask) == DEST_MEMORY && FarRoom(destination.far) >= UncompressedLength) {
-    return Decode(in, MemoryOutput{FarAddress(destination.far)}, UncompressedLength);
+    uint8_t* first = FarAddress(destination.far);
+    return Decode(in, MemoryOutput{first, first, first + UncompressedLength}, UncompressedLength);
   }
   return Decode(in, SlotOutput{destination, type}, UncompressedLength);
 }

@@ -113,13 +113,7 @@ struct LzhModel {
     }
   }
 
-  std::string Decode(const std::string& bytes, uint32_t length, uint32_t compressedLength) {
-    stream = bytes;
-    taken = 0;
-    remaining = compressedLength;
-    buffer = count = 0;
-    std::string out;
-    if (length == 0) return out;
+  void StartTree() {
     for (unsigned i = 0; i < N_CHAR; ++i) {
       freq[i] = 1;
       son[i] = i + T;
@@ -132,6 +126,31 @@ struct LzhModel {
     }
     freq[T] = 0xFFFF;
     prnt[R] = 0;
+  }
+
+  // A stream whose first symbol copies 30 bytes from position 4095, that is from ring
+  // position 4066 onwards, onto themselves: it shows the ring's last 30 positions as the
+  // previous decode left them.
+  std::string ShowRingTail() {
+    StartTree();
+    std::string bits;
+    for (unsigned node = prnt[283 + T]; node != R; node = prnt[node])
+      bits.insert(bits.begin(), son[prnt[node]] == node ? '0' : '1');
+    bits += "11111111111111";  // upper 6 bits 63 (code 11111111), then lower 6 bits 63
+    std::string bytes((bits.size() + 7) / 8, '\0');
+    for (size_t i = 0; i < bits.size(); ++i)
+      if (bits[i] == '1') bytes[i / 8] = static_cast<char>(bytes[i / 8] | 0x80 >> (i % 8));
+    return bytes;
+  }
+
+  std::string Decode(const std::string& bytes, uint32_t length, uint32_t compressedLength) {
+    stream = bytes;
+    taken = 0;
+    remaining = compressedLength;
+    buffer = count = 0;
+    std::string out;
+    if (length == 0) return out;
+    StartTree();
     std::memset(ring, ' ', N - F);
     unsigned r = N - F;
     auto put = [&](uint8_t byte) {
@@ -222,6 +241,31 @@ TEST(LzhModel, RandomStreamsDecodeAsTheRulesSay) {
   const std::string expected = model.Decode(text, 65000, static_cast<uint32_t>(text.size()));
   EXPECT_EQ(DecodeMemoryToMemory(text, 65000, static_cast<uint32_t>(text.size())),
             expected + std::string(16, '\xEE'));
+}
+
+// Decodes into far memory leave the ring's last 30 positions as byte-by-byte decoding
+// would, wherever the output ends relative to the ring's wrap.
+TEST(LzhModel, RingTailAfterDecodesIntoMemory) {
+  PlatformStartMemory();
+  LzhModel model;
+  // 30 bytes written from position 4066 fill the last 30 positions, in both rings.
+  const std::string prime = "\x09\x09\x09\x09\x09\x09\x09\x09\x09\x09\x09\x09";
+  const std::string primed = model.Decode(prime, 30, 12);
+  ASSERT_EQ(primed, DecodeStreamToStream(prime, 30, 12));
+  const std::string showTail = model.ShowRingTail();
+  const auto tailBytes = static_cast<uint32_t>(showTail.size());
+  ASSERT_EQ(model.Decode(showTail, 30, tailBytes), primed);
+  for (const size_t length : {size_t{1}, size_t{29}, size_t{31}, size_t{4065}, size_t{4090}, size_t{4096},
+                              size_t{4097}, size_t{4125}, size_t{4127}, size_t{9000}}) {
+    SCOPED_TRACE(length);
+    const std::string raw = RandomBytes(length, static_cast<uint32_t>(length));
+    const std::string packed = LzhEncode(raw);
+    const auto size = static_cast<uint32_t>(length);
+    EXPECT_EQ(DecodeMemoryToMemory(packed, size, static_cast<uint32_t>(packed.size())),
+              raw + std::string(16, '\xEE'));
+    EXPECT_EQ(model.Decode(packed, size, static_cast<uint32_t>(packed.size())), raw);
+    EXPECT_EQ(DecodeStreamToStream(showTail, 30, tailBytes), model.Decode(showTail, 30, tailBytes));
+  }
 }
 
 }  // namespace
