@@ -126,12 +126,11 @@ template <class Word>
 struct MemoryOutput {
   uint8_t* first;
   uint8_t* next;
-  uint8_t* limit;  // first + the output limit
-
-  // A reference may write up to this many bytes, its own and some after them that the output
-  // still to come is sure to cover: it stays under the limit, and with this many compressed
-  // bytes left at least kSpill more come out even if they are all literals (8 for 9) and the
-  // last of them a half reference.
+  // A reference may write kSpill bytes, its own and some after them that the output still to
+  // come is sure to cover: below this (first + the output limit, or first itself where the
+  // block holds input still to be read), and with kInputForSpill compressed bytes left, which
+  // give at least kSpill more even if they are all literals (8 for 9) and a half reference.
+  uint8_t* spillEnd;
   static constexpr uint32_t kSpill = 24;
   static constexpr uint32_t kInputForSpill = 32;
 
@@ -141,7 +140,7 @@ struct MemoryOutput {
     const uint32_t back = ((r - position - 1) & kRingMask) + 1;  // 1 to 4096 places
     if (written >= back) [[likely]] {
       const uint8_t* from = next - back;
-      if (back >= length && inputLeft >= kInputForSpill && limit - next >= kSpill) [[likely]] {
+      if (back >= length && inputLeft >= kInputForSpill && spillEnd - next >= kSpill) [[likely]] {
         // Three words, whatever the length: the reference's own bytes in them are read from
         // before it (back >= length), so no word needs one written by an earlier word.
         for (uint32_t k = 0; k < kSpill; k += 8) {
@@ -206,10 +205,11 @@ void Decode(Input in, Output out, uint32_t outputLimit) {
 }
 
 template <class Input>
-void DecodeTo(const Input& in, const Slot& destination, uint16_t type, uint32_t outputLimit) {
+void DecodeTo(const Input& in, const Slot& destination, uint16_t type, uint32_t outputLimit, bool overlaps) {
   if ((type & kDestinationKindMask) == DEST_MEMORY && outputLimit <= FarRoom(destination.far)) {
     uint8_t* first = FarAddress(destination.far);
-    Decode(in, MemoryOutput{first, first, first + outputLimit}, outputLimit);
+    uint8_t* spillEnd = overlaps ? first : first + outputLimit;
+    Decode(in, MemoryOutput{first, first, spillEnd}, outputLimit);
     return;
   }
   Decode(in, SlotOutput{destination, type}, outputLimit);
@@ -219,13 +219,16 @@ void DecodeTo(const Input& in, const Slot& destination, uint16_t type, uint32_t 
 
 void LZSSDecompress(Slot source, Slot destination, uint32_t count, uint16_t type, uint32_t outputLimit) {
   if ((type & kSourceKindMask) == SRC_MEMORY) {
-    // Each byte is read when the loop needs it, as through ReadPtr: a destination that
-    // overlaps the source sees the same bytes either way.
+    // Each byte is read when the loop needs it, as through ReadPtr; a destination that
+    // overlaps the input still to be read gets no byte ahead of its turn either.
     const uint32_t room = FarRoom(source.far);
     const uint32_t inBlock = count < room ? count : room;
     const uint8_t* first = FarAddress(source.far);
-    DecodeTo(MemoryInput{first, first + inBlock, count - inBlock}, destination, type, outputLimit);
+    const uint8_t* out = FarAddress(destination.far);
+    const bool overlaps = (type & kDestinationKindMask) == DEST_MEMORY && out != nullptr && inBlock != 0 &&
+                          out < first + inBlock && first < out + FarRoom(destination.far);
+    DecodeTo(MemoryInput{first, first + inBlock, count - inBlock}, destination, type, outputLimit, overlaps);
     return;
   }
-  DecodeTo(SlotInput{source, type, count}, destination, type, outputLimit);
+  DecodeTo(SlotInput{source, type, count}, destination, type, outputLimit, false);
 }

@@ -21,17 +21,24 @@ struct LzssModel {
   uint8_t ring[4096] = {};
 
   std::string Decode(const std::string& stream, uint32_t limit) {
+    return Decode(reinterpret_cast<const uint8_t*>(stream.data()), stream.size(), limit, nullptr);
+  }
+
+  // Each byte is read from `source` when it is needed and each output byte also stored at
+  // `sink` as it is made, so a sink over the source changes input not yet read.
+  std::string Decode(const uint8_t* source, size_t count, uint32_t limit, uint8_t* sink) {
     std::memset(ring, ' ', 4078);
     unsigned r = 4078;
     unsigned flags = 0;
     size_t taken = 0;
     std::string out;
     auto take = [&](uint8_t& byte) {
-      if (taken == stream.size()) return false;
-      byte = static_cast<uint8_t>(stream[taken++]);
+      if (taken == count) return false;
+      byte = source[taken++];
       return true;
     };
     auto put = [&](uint8_t byte) {
+      if (sink != nullptr) sink[out.size()] = byte;
       out += static_cast<char>(byte);
       ring[r] = byte;
       r = (r + 1) % 4096;
@@ -149,6 +156,37 @@ TEST(LZSSModel, RingTailAfterDecodesIntoMemory) {
     EXPECT_EQ(DecodeMemoryToStream(showTail, kLZSSUnbounded), model.Decode(showTail, kLZSSUnbounded));
   }
   FarHeapSetSize(kDefaultFarHeapBytes);
+}
+
+// A destination over the input still to be read: the decoder writes no byte, and reads none,
+// before its turn.
+TEST(LZSSModel, OutputOverItsOwnInput) {
+  PlatformStartMemory();
+  LzssModel model;
+  const std::string prime = "\xFF" "abcdefgh" "\xFF" "ijklmnop" "\x03" "qr";
+  ASSERT_EQ(model.Decode(prime, kLZSSUnbounded), DecodeMemoryToStream(prime, kLZSSUnbounded));
+  uint32_t seed = 31;
+  // Four literals, then references 4 back: copies from the block while the input is still
+  // ahead of the output.
+  const std::string early = std::string("\x0F" "abcd" "\xEE\xF0" "\xF1\xF0" "\xF4\xF0" "\xF7\xF0", 13);
+  for (const size_t gap : {size_t{0}, size_t{5}, size_t{40}}) {
+    SCOPED_TRACE(gap);
+    const std::string stream = (gap == 0 ? early : std::string()) + RandomStream(3000, seed);
+    const std::string expected = model.Decode(stream, kLZSSUnbounded);
+    const auto size = static_cast<uint32_t>(expected.size());
+    // The stream lies `gap` bytes after the start of the output, which soon runs over it.
+    std::vector<uint8_t> shared(gap + size + stream.size(), 0xEE);
+    std::memcpy(shared.data() + gap, stream.data(), stream.size());
+    std::vector<uint8_t> modelled = shared;
+    const std::string wanted = model.Decode(modelled.data() + gap, stream.size(), size, modelled.data());
+    Slot from;
+    from.far = FarPtr{shared.data() + gap, static_cast<uint32_t>(stream.size()), 0};
+    Slot to;
+    to.far = FarPtr{shared.data(), size, 0};
+    LZSSDecompress(from, to, static_cast<uint32_t>(stream.size()), SRC_MEMORY | DEST_MEMORY, size);
+    EXPECT_TRUE(shared == modelled);
+    EXPECT_FALSE(wanted.empty());
+  }
 }
 
 }  // namespace
