@@ -268,7 +268,7 @@ void StartHuffman() {
 }
 
 // Counts one more use of symbol s and restores the weight order along its path to the root.
-// The common steps stay in the caller's loop; rebuilds and swaps are called out of line.
+// The steps stay in the caller's loop; only the rare rebuild is called out of line.
 [[gnu::always_inline]] inline void UpdateHuffman(unsigned s) {
   if (tree.frequency[R] == MAX_FREQ) [[unlikely]] RebuildHuffman();
   unsigned node = tree.parent[s + T];
@@ -361,10 +361,10 @@ template <class Word>
 struct MemoryOutput {
   uint8_t* first;
   uint8_t* next;
-  uint8_t* end;  // first + UncompressedLength: every byte below it will be written
-
-  // A copy may write this many bytes, its own and after them some that later output covers
-  // (the decode always goes on to UncompressedLength), as long as they stay below the end.
+  // A copy may write kSpill bytes, its own and after them some that later output covers (the
+  // decode always goes on to UncompressedLength), as long as they stay below this: first +
+  // UncompressedLength, or first itself where the block holds input still to be read.
+  uint8_t* spillEnd;
   static constexpr unsigned kSpill = 32;
 
   void Literal(uint8_t byte, uint32_t) { *next++ = byte; }
@@ -373,7 +373,7 @@ struct MemoryOutput {
     const unsigned back = ((r - start - 1) & RING_MASK) + 1;  // 1 to 4096 places
     if (count >= back) [[likely]] {
       const uint8_t* from = next - back;
-      if (back >= length && end - next >= kSpill) [[likely]] {
+      if (back >= length && spillEnd - next >= kSpill) [[likely]] {
         // Four words, whatever the length: the copy's own bytes in them are read from before
         // it (back >= length), so no word needs one written by an earlier word.
         for (unsigned k = 0; k < kSpill; k += 8) {
@@ -432,10 +432,12 @@ uint32_t Decode(Bits in, Output out, uint32_t UncompressedLength) {
 }
 
 template <class Bits>
-uint32_t DecodeTo(const Bits& in, const Slot& destination, uint32_t UncompressedLength, uint16_t type) {
+uint32_t DecodeTo(const Bits& in, const Slot& destination, uint32_t UncompressedLength, uint16_t type,
+                  bool overlaps) {
   if ((type & kDestinationKindMask) == DEST_MEMORY && FarRoom(destination.far) >= UncompressedLength) {
     uint8_t* first = FarAddress(destination.far);
-    return Decode(in, MemoryOutput{first, first, first + UncompressedLength}, UncompressedLength);
+    uint8_t* spillEnd = overlaps ? first : first + UncompressedLength;
+    return Decode(in, MemoryOutput{first, first, spillEnd}, UncompressedLength);
   }
   return Decode(in, SlotOutput{destination, type}, UncompressedLength);
 }
@@ -449,14 +451,15 @@ uint32_t LZHDecompress(Slot source, Slot destination, uint32_t UncompressedLengt
   const uint32_t room = FarRoom(source.far);
   const uint8_t* first = FarAddress(source.far);
   const uint8_t* end = first + (CompressedLength < room ? CompressedLength : room);
-  // Reading ahead is unseen only while no output lands on input not yet read.
+  // Reading ahead, and writing ahead, are unseen only while the output cannot land on input
+  // not yet read.
   const uint8_t* out = FarAddress(destination.far);
-  const bool overlaps = (type & kDestinationKindMask) == DEST_MEMORY && out != nullptr && first != end &&
-                        out < end && first < out + FarRoom(destination.far);
+  const bool overlaps = (type & kSourceKindMask) == SRC_MEMORY && (type & kDestinationKindMask) == DEST_MEMORY &&
+                        out != nullptr && first != end && out < end && first < out + FarRoom(destination.far);
   if ((type & kSourceKindMask) == SRC_MEMORY && !overlaps) {
     MemoryBits in{first, end};
-    return DecodeTo(in, destination, UncompressedLength, type);
+    return DecodeTo(in, destination, UncompressedLength, type, false);
   }
   SlotBits in{source, type, CompressedLength};
-  return DecodeTo(in, destination, UncompressedLength, type);
+  return DecodeTo(in, destination, UncompressedLength, type, overlaps);
 }

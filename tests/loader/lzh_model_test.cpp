@@ -20,7 +20,9 @@ struct LzhModel {
   static constexpr unsigned N = 4096, F = 30, N_CHAR = 284, T = 567, R = 566;
   unsigned freq[T + 1], son[T], prnt[T + N_CHAR];
   uint8_t ring[N] = {};  // lives as long as the model, as the decoder's does
-  std::string stream;
+  const uint8_t* source = nullptr;
+  size_t available = 0;
+  uint8_t* sink = nullptr;  // where each output byte is also stored, as it is made
   size_t taken = 0;
   uint32_t remaining = 0;
   unsigned buffer = 0, count = 0;
@@ -29,7 +31,7 @@ struct LzhModel {
     while (count <= 8) {
       unsigned next = 0;
       if (remaining != 0) {
-        next = taken < stream.size() ? static_cast<uint8_t>(stream[taken]) : 0;
+        next = taken < available ? source[taken] : 0;
         ++taken;
         --remaining;
       }
@@ -144,7 +146,15 @@ struct LzhModel {
   }
 
   std::string Decode(const std::string& bytes, uint32_t length, uint32_t compressedLength) {
-    stream = bytes;
+    return Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), length, compressedLength, nullptr);
+  }
+
+  // Each byte is read from `from` when it is needed and each output byte also stored at `to`
+  // as it is made, so an output over the input changes input not yet read.
+  std::string Decode(const uint8_t* from, size_t size, uint32_t length, uint32_t compressedLength, uint8_t* to) {
+    source = from;
+    available = size;
+    sink = to;
     taken = 0;
     remaining = compressedLength;
     buffer = count = 0;
@@ -154,6 +164,7 @@ struct LzhModel {
     std::memset(ring, ' ', N - F);
     unsigned r = N - F;
     auto put = [&](uint8_t byte) {
+      if (sink != nullptr) sink[out.size()] = byte;
       out += static_cast<char>(byte);
       ring[r] = byte;
       r = (r + 1) % N;
@@ -241,6 +252,36 @@ TEST(LzhModel, RandomStreamsDecodeAsTheRulesSay) {
   const std::string expected = model.Decode(text, 65000, static_cast<uint32_t>(text.size()));
   EXPECT_EQ(DecodeMemoryToMemory(text, 65000, static_cast<uint32_t>(text.size())),
             expected + std::string(16, '\xEE'));
+}
+
+// A destination over the input still to be read: the decoder writes no byte, and reads none,
+// before its turn.
+TEST(LzhModel, OutputOverItsOwnInput) {
+  PlatformStartMemory();
+  LzhModel model;
+  const std::string prime = "\x09\x09\x09\x09\x09\x09\x09\x09\x09\x09\x09\x09";
+  ASSERT_EQ(model.Decode(prime, 30, 12), DecodeStreamToStream(prime, 30, 12));
+  // Forty different bytes, a short copy from 40 back while the input is still ahead of the
+  // output, then noise: literals that keep the input ahead for a while.
+  const std::string forty = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+-*/";
+  const std::string text = forty + forty.substr(0, 3) + RandomBytes(3000, 4);
+  const std::string stream = LzhEncode(text);
+  const auto length = static_cast<uint32_t>(text.size());
+  const auto compressed = static_cast<uint32_t>(stream.size());
+  for (const size_t gap : {size_t{0}, size_t{3}, size_t{64}}) {
+    SCOPED_TRACE(gap);
+    // The stream lies `gap` bytes after the start of the output, which soon runs over it.
+    std::vector<uint8_t> shared(gap + length + stream.size(), 0xEE);
+    std::memcpy(shared.data() + gap, stream.data(), stream.size());
+    std::vector<uint8_t> modelled = shared;
+    model.Decode(modelled.data() + gap, stream.size(), length, compressed, modelled.data());
+    Slot from;
+    from.far = FarPtr{shared.data() + gap, compressed, 0};
+    Slot to;
+    to.far = FarPtr{shared.data(), length, 0};
+    EXPECT_EQ(LZHDecompress(from, to, length, compressed, SRC_MEMORY | DEST_MEMORY), length);
+    EXPECT_TRUE(shared == modelled);
+  }
 }
 
 // Decodes into far memory leave the ring's last 30 positions as byte-by-byte decoding
