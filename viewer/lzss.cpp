@@ -206,7 +206,8 @@ void Decode(Input in, Output out, uint32_t outputLimit) {
 
 template <class Input>
 void DecodeTo(const Input& in, const Slot& destination, uint16_t type, uint32_t outputLimit, bool overlaps) {
-  if ((type & kDestinationKindMask) == DEST_MEMORY && outputLimit <= FarRoom(destination.far)) {
+  // A limit of 0 writes nothing, and a block with no room has a null address: the plain path.
+  if ((type & kDestinationKindMask) == DEST_MEMORY && outputLimit != 0 && outputLimit <= FarRoom(destination.far)) {
     uint8_t* first = FarAddress(destination.far);
     uint8_t* spillEnd = overlaps ? first : first + outputLimit;
     Decode(in, MemoryOutput{first, first, spillEnd}, outputLimit);
