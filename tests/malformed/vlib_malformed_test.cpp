@@ -3,6 +3,7 @@
 // the chunk's block must hold.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,37 @@ TEST(VlibMalformed, UnknownCompressionIsRefusedOnlyAfterTheWait) {
   const Ending withOwn = RunToEnd([&] { LoadVLIBFile(path.c_str(), "SCREEN", own); });
   EXPECT_EQ(withOwn.fatalMessage, "Unknown Chunk.Compression Type!");
   EXPECT_TRUE(MemoryDelays().empty());
+}
+
+// A caller's block takes nothing beyond the entry's Size, and an LZSS chunk of Size 0 writes
+// nothing at all.
+TEST(VlibMalformed, CallersBlockTakesOnlySize) {
+  CaseFolder folder;
+  const std::string packed = LZSSEncode(std::string(40, 'z'));
+  struct Case {
+    const char* name;
+    uint16_t compression;
+    std::string data;
+    uint32_t size;
+    uint16_t result;
+  };
+  const Case cases[] = {{"LZSS chunk of Size 0", kLzss, packed, 0, 1},
+                        {"LZSS chunk of Size 3", kLzss, packed, 3, 1},
+                        {"stored chunk of Size 3", kStored, std::string(40, 'z'), 3, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path =
+        WriteCaseFile(folder, "LAST.SHL", OneChunk(c.compression, c.data, 10 + Sized(c.data), c.size));
+    PlatformStartMemory();
+    FarPtr own = FarMalloc(8);
+    std::memset(own.block, 0xAA, own.size);
+    uint16_t result = 9;
+    const Ending ending = RunToEnd([&] { result = LoadVLIBFile(path.c_str(), "SCREEN", own); });
+    ASSERT_TRUE(ending.returned) << ending.fatalMessage;
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(own.block), 8),
+              std::string(c.size, 'z') + std::string(8 - c.size, '\xAA'));
+  }
 }
 
 }  // namespace
