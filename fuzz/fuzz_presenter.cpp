@@ -12,6 +12,9 @@
 namespace {
 
 constexpr int16_t kModes = 6;
+// By mode: the menu's 1 to 5 and 6 for ESC; paged and any-key 0; ENTER/ESC and key/ESC 0 or
+// 1; 1/2/ESC 0 to 2.
+constexpr int16_t kLargestResult[kModes] = {6, 0, 0, 1, 1, 2};
 constexpr int kMostCalls = 64;  // the menu loop calls again after each return
 constexpr uint32_t kScreenImageBytes = 4007;
 
@@ -39,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int call = 0; call < kMostCalls; ++call) {
       const size_t keysBefore = MemoryKeysLeft();
       const int16_t result = TextPresenter(document, mode);
-      if (mode == TP_MENU) FuzzRequire(result >= 0 && result <= 255, "a menu result is a key's number");
+      FuzzRequire(result >= 0 && result <= kLargestResult[mode], "the result is one that the mode gives");
       if (MemoryKeysLeft() == keysBefore) break;  // a document that never waits returns at once
     }
   } catch (const ProcessEnded&) {
