@@ -162,7 +162,7 @@ struct MemoryOutput {
     next += length;
   }
   void Finish(uint32_t written) {
-    if (written == 0) return;  // nothing to keep; `first` may be null (no room, limit 0)
+    if (written == 0) return;  // nothing written, nothing for the ring to keep
     const uint32_t kept = written < kRingBytes ? written : kRingBytes;
     const uint32_t start = (kStartPosition + written - kept) & kRingMask;
     const uint32_t beforeWrap = kept < kRingBytes - start ? kept : kRingBytes - start;
