@@ -2,9 +2,6 @@
 #pragma once
 #include <string>
 
-// The message of the last FatalError, which ends the run with ProcessEnded.
-extern std::string g_fuzzFatalMessage;
-
 const std::string& FuzzFolder();
 // Writes `bytes` to `name` in the folder (replacing it) and returns the path.
 std::string FuzzWriteFile(const std::string& name, const std::string& bytes);

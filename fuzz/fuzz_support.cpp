@@ -1,18 +1,14 @@
-// What every harness links: FuzzRequire, a FatalError that ends the run the way the memory
-// backend's exits do, and a private folder for the files that a harness writes.
+// What every harness links: FuzzRequire and a private folder for the files that a harness
+// writes. (The FatalError that ends a run the way the memory backend's exits do is the tests' own.)
 #include "fuzz/fuzz_files.h"
 #include "fuzz/fuzz_input.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
-#include "platform/fatal_error.h"
 #include "platform/memory_backend.h"
-
-std::string g_fuzzFatalMessage;
 
 void FuzzRequire(bool holds, const char* what) {
   if (holds) return;
@@ -20,15 +16,6 @@ void FuzzRequire(bool holds, const char* what) {
   std::abort();
 }
 
-void FatalError(const char* format, ...) {
-  char text[512];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  g_fuzzFatalMessage = text;
-  throw ProcessEnded{0, false, false};
-}
 
 namespace {
 

@@ -1,26 +1,13 @@
 #include "tests/malformed/malformed_support.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
-#include "platform/fatal_error.h"
 #include "platform/farheap.h"
 #include "platform/memory_backend.h"
 
-std::string g_fatalMessage;
-
-void FatalError(const char* format, ...) {
-  char text[512];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  g_fatalMessage = text;
-  throw ProcessEnded{0, false, false};
-}
 
 CaseFolder::CaseFolder() {
   std::string pattern = (std::filesystem::temp_directory_path() / "malformed-XXXXXX").string();

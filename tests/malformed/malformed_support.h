@@ -1,11 +1,11 @@
-// What the malformed-file tables share: a FatalError that records its message and ends the
-// run, a folder of files per case, and a run of a call that may end the program.
+// What the malformed-file tables share: a folder of files per case, and a run of a call that
+// may end the program (its FatalError message recorded).
 #pragma once
 #include <cstdint>
 #include <functional>
 #include <string>
 
-extern std::string g_fatalMessage;
+#include "tests/support/recorded_fatal_error.h"
 
 // A fresh folder under the temporary directory, removed when the value goes.
 struct CaseFolder {
