@@ -4,9 +4,9 @@
 #include <unistd.h>
 
 #include "loader/bload.h"
-#include "platform/backend.h"
+#include "platform/headless.h"
+#include "platform/start.h"
 #include "platform/console.h"
-#include "platform/memory_backend.h"
 #include "platform/video.h"
 #include "shell/startup.h"
 #include "viewer/vlib.h"
@@ -34,7 +34,7 @@ std::string BenchDemoFolder() { return SHELL_DEMO_DIR; }
 std::string BenchScratchPath(const char* name) { return std::string(SHELL_BENCH_SCRATCH_DIR) + "/" + name; }
 
 std::string DemoClosingScreen() {
-  PlatformStartMemory();
+  PlatformStart(HeadlessBackend());
   InDemoFolder folder;
   if (!folder.entered) return {};
   constexpr uint32_t kScreenImageBytes = 4007;
@@ -51,7 +51,7 @@ std::string DemoClosingScreen() {
 }
 
 std::string DemoFile(const char* name) {
-  PlatformStartMemory();
+  PlatformStart(HeadlessBackend());
   InDemoFolder folder;
   if (!folder.entered) return {};
   FarPtr block;
@@ -67,8 +67,8 @@ std::string DemoFile(const char* name) {
 }
 
 bool DemoScreenAfterKeys(const std::vector<int>& keys, ScreenPicture& picture) {
-  PlatformStartMemory();
-  MemoryScriptKeys(keys);
+  PlatformStart(HeadlessBackend());
+  HeadlessScriptKeys(keys);
   InDemoFolder folder;
   if (!folder.entered) return false;
   char programName[] = "start";

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "bench/demo_folder.h"
-#include "platform/backend.h"
-#include "platform/memory_backend.h"
+#include "platform/headless.h"
+#include "platform/start.h"
 #include "present/markup.h"
 #include "present/text_presenter.h"
 
@@ -23,7 +23,7 @@ void LayOutFirstPage(benchmark::State& state, const char* fileName, int16_t mode
     state.SkipWithError("no demo data (is the demo built?)");
     return;
   }
-  PlatformStartMemory();
+  PlatformStart(HeadlessBackend());
   BackgroundImage = FarPtr{reinterpret_cast<uint8_t*>(background.data()), static_cast<uint32_t>(background.size()), 0};
   std::vector<uint8_t> block(text.size());
   TextDocument document;
@@ -41,11 +41,11 @@ void LayOutFirstPage(benchmark::State& state, const char* fileName, int16_t mode
     document.pages[0] = FarPtr{block.data(), static_cast<uint32_t>(block.size()), 0};
     IndexPages(document);
     DrawBackground();
-    MemoryScriptKeys({key});
+    HeadlessScriptKeys({key});
     result = TextPresenter(document, mode);
     benchmark::DoNotOptimize(result);
   }
-  if (MemoryKeysLeft() != 0) state.SkipWithError("the dialogue did not read its key");
+  if (HeadlessKeysLeft() != 0) state.SkipWithError("the dialogue did not read its key");
   state.counters["pages"] = document.numPages;
   state.counters["result"] = result;
   BackgroundImage = FarPtr{};

@@ -4,8 +4,8 @@
 #include "fuzz/fuzz_files.h"
 #include "fuzz/fuzz_input.h"
 #include "loader/bload.h"
-#include "platform/backend.h"
-#include "platform/memory_backend.h"
+#include "platform/headless.h"
+#include "platform/start.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ constexpr uint32_t kMostHeap = 1u << 20;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  PlatformStartMemory();
+  PlatformStart(HeadlessBackend());
   FuzzInput in{data, size, 0};
   const uint8_t shape = TakeByte(in);
   const uint32_t heapBytes = TakeU32(in) % kMostHeap;

@@ -5,8 +5,8 @@
 
 #include "fuzz/fuzz_input.h"
 #include "loader/lzh.h"
-#include "platform/backend.h"
-#include "platform/memory_backend.h"
+#include "platform/headless.h"
+#include "platform/start.h"
 #include "tools/lzh_encoder.h"
 
 namespace {
@@ -67,7 +67,7 @@ void RoundTrip(FuzzInput& in) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  PlatformStartMemory();
+  PlatformStart(HeadlessBackend());
   FuzzInput in{data, size, 0};
   const uint8_t shape = TakeByte(in);
   if (shape & 1)

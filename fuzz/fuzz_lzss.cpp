@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "fuzz/fuzz_input.h"
-#include "platform/backend.h"
-#include "platform/memory_backend.h"
+#include "platform/headless.h"
+#include "platform/start.h"
 #include "tools/lzss_encoder.h"
 #include "viewer/lzss.h"
 
@@ -63,7 +63,7 @@ void RoundTrip(FuzzInput& in) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  PlatformStartMemory();
+  PlatformStart(HeadlessBackend());
   FuzzInput in{data, size, 0};
   const uint8_t shape = TakeByte(in);
   if (shape & 1)

@@ -4,8 +4,8 @@
 
 #include "fuzz/fuzz_document.h"
 #include "fuzz/fuzz_input.h"
-#include "platform/backend.h"
-#include "platform/memory_backend.h"
+#include "platform/headless.h"
+#include "platform/start.h"
 #include "present/markup.h"
 #include "present/text_presenter.h"
 
@@ -21,7 +21,7 @@ constexpr uint32_t kScreenImageBytes = 4007;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  PlatformStartMemory();
+  PlatformStart(HeadlessBackend());
   recursing = 0;
   FuzzInput in{data, size, 0};
   const uint8_t shape = TakeByte(in);
@@ -35,15 +35,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   BackgroundImage = FarPtr{background.data(), backgroundBytes, 0};
   std::vector<uint8_t> text;
   TextDocument document = FuzzDocument(in, text);
-  MemoryScriptKeys(keys);
+  HeadlessScriptKeys(keys);
   try {
     IndexPages(document);
     FuzzRequire(document.numPages >= 0 && document.numPages < kMaxPageEntries, "the page count fits the table");
     for (int call = 0; call < kMostCalls; ++call) {
-      const size_t keysBefore = MemoryKeysLeft();
+      const size_t keysBefore = HeadlessKeysLeft();
       const int16_t result = TextPresenter(document, mode);
       FuzzRequire(result >= 0 && result <= kLargestResult[mode], "the result is one that the mode gives");
-      if (MemoryKeysLeft() == keysBefore) break;  // a document that never waits returns at once
+      if (HeadlessKeysLeft() == keysBefore) break;  // a document that never waits returns at once
     }
   } catch (const ProcessEnded&) {
     // The keys ran out, or IndexPages found too many pages.

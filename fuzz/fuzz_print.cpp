@@ -1,16 +1,15 @@
-// IndexPages, then PrintDocument to the memory printer, with a fuzzed window and keys that
+// IndexPages, then PrintDocument to the headless printer, with a fuzzed window and keys that
 // arrive while it prints.
 #include <vector>
 
 #include "fuzz/fuzz_document.h"
 #include "fuzz/fuzz_input.h"
-#include "platform/backend.h"
-#include "platform/memory_backend.h"
 #include "present/markup.h"
 #include "shell/print_document.h"
+#include "tests/support/test_platform.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  PlatformStartMemory();
+  StartTestPlatform();
   FuzzInput in{data, size, 0};
   const size_t keyCount = TakeByte(in) % 4;
   std::vector<int> keys;
@@ -18,14 +17,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int keyDelay = TakeByte(in);
   std::vector<uint8_t> text;
   TextDocument document = FuzzDocument(in, text);
-  MemoryScriptKeys(keys);
-  MemorySetKeyWaitingDelay(keyDelay);
+  HeadlessScriptKeys(keys);
+  ScriptKeyWaitingDelay(keyDelay);
   try {
     IndexPages(document);
     const uint16_t stopped = PrintDocument(document);
     FuzzRequire(stopped <= 1, "the result is 0 or 1");
-    FuzzRequire(MemoryPrinterDocuments().size() == 1, "one document ended");
-    FuzzRequire(MemoryPrinterDocuments().back() == (stopped == 1), "cancelled exactly when stopped");
+    FuzzRequire(HeadlessPrinterDocuments().size() == 1, "one document ended");
+    FuzzRequire(HeadlessPrinterDocuments().back() == (stopped == 1), "cancelled exactly when stopped");
   } catch (const ProcessEnded&) {
     // IndexPages found too many pages, or a key read found none left.
   }

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/memory_backend.h"
+#include "platform/headless.h"
 
 void FuzzRequire(bool holds, const char* what) {
   if (holds) return;

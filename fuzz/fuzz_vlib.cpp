@@ -3,8 +3,8 @@
 // caller's block of any size. Every way that ends the program ends the run, and is caught.
 #include "fuzz/fuzz_files.h"
 #include "fuzz/fuzz_input.h"
-#include "platform/backend.h"
-#include "platform/memory_backend.h"
+#include "platform/headless.h"
+#include "platform/start.h"
 #include "viewer/vlib.h"
 
 namespace {
@@ -15,7 +15,7 @@ constexpr size_t kLongestName = 20;  // longer than any name that fits an entry
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  PlatformStartMemory();
+  PlatformStart(HeadlessBackend());
   FuzzInput in{data, size, 0};
   const uint8_t shape = TakeByte(in);
   const uint32_t heapBytes = TakeU32(in) % kMostHeap;
@@ -34,6 +34,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // FatalError: the viewer would end here.
   }
   // The wait comes only with a block of the loader's own.
-  if (!nullBuffer) FuzzRequire(MemoryDelays().empty(), "no wait with the caller's block");
+  if (!nullBuffer) FuzzRequire(HeadlessDelays().empty(), "no wait with the caller's block");
   return 0;
 }

@@ -1,23 +1,11 @@
 #include "platform/backend.h"
 
-#include "platform/backend_state.h"
-#include "platform/farheap.h"
-#include "platform/terminal.h"
+#include "platform/headless.h"
 
-Backend g_backend = Backend::Memory;
-MemoryRecords g_memory;
-
-void PlatformStartTerminal() {
-  g_backend = Backend::Terminal;
-  ConsoleReset();
-  TerminalOpen();
+namespace {
+const PlatformBackend* g_active = nullptr;
 }
 
-void PlatformStartMemory() {
-  g_backend = Backend::Memory;
-  g_memory = MemoryRecords{};
-  ConsoleReset();
-  FarHeapSetSize(kDefaultFarHeapBytes);
-}
+const PlatformBackend& ActiveBackend() { return g_active != nullptr ? *g_active : HeadlessBackend(); }
 
-bool PlatformIsMemory() { return g_backend == Backend::Memory; }
+void UseBackend(const PlatformBackend& backend) { g_active = &backend; }

@@ -1,12 +1,8 @@
-// Chooses what stands behind the platform services: the user's terminal, or memory for tests.
+// Which backend the platform services call: chosen once at start-up (start.h).
 #pragma once
 
-// Each program's entry calls this first: the console draws on the controlling terminal
-// (when there is one), processes really exit and exec, the printer is the print spooler.
-void PlatformStartTerminal();
+#include "platform/backend_table.h"
 
-// Tests call this before each case: blank video memory, default attribute 07h, no keys,
-// nothing recorded, the far heap empty at its default size.
-void PlatformStartMemory();
-
-bool PlatformIsMemory();
+// The table in use; headless until a program or a test starts the platform.
+const PlatformBackend& ActiveBackend();
+void UseBackend(const PlatformBackend& backend);

@@ -4,22 +4,13 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 
-#include "platform/backend_state.h"
-#include "platform/teletype.h"
-#include "platform/terminal.h"
+#include "platform/backend.h"
 #include "platform/video.h"
 
 namespace {
 
-struct ConsoleState {
-  uint8_t attribute = 0x07;
-  int column = 1;  // 1-based; may stand off the screen, where output is dropped
-  int row = 1;
-  bool cursorVisible = true;
-};
-ConsoleState g_console;
+uint8_t g_attribute = 0x07;
 
 bool OnScreen(int column, int row) {
   return column >= 1 && column <= kScreenColumns && row >= 1 && row <= kScreenRows;
@@ -33,11 +24,14 @@ void PutCell(int column, int row, uint8_t ch, uint8_t attribute) {
 
 // One character of console output: placed at the cursor, which moves on and wraps at column 80.
 void PutConsoleChar(uint8_t ch) {
-  if (OnScreen(g_console.column, g_console.row)) PutCell(g_console.column, g_console.row, ch, g_console.attribute);
-  if (++g_console.column > kScreenColumns && g_console.row >= 1 && g_console.row <= kScreenRows) {
-    g_console.column = 1;
-    ++g_console.row;
+  int column = VideoCursorColumn();
+  int row = VideoCursorRow();
+  if (OnScreen(column, row)) PutCell(column, row, ch, g_attribute);
+  if (++column > kScreenColumns && row >= 1 && row <= kScreenRows) {
+    column = 1;
+    ++row;
   }
+  VideoSetCursor(column, row);
 }
 
 void ScrollUp() {
@@ -46,44 +40,60 @@ void ScrollUp() {
   for (int column = 1; column <= kScreenColumns; ++column) PutCell(column, kScreenRows, ' ', 0x07);
 }
 
-bool StdoutIsConsole() {
-  if (g_backend == Backend::Memory) return true;
-  return TerminalIsOpen() && isatty(STDOUT_FILENO);
+// Text written the way DOS writes standard output to the console: at the cursor, a line end
+// going to column 1 of the next row, the screen scrolling up past row 25; the cells keep
+// their attributes.
+void TeletypeWrite(const char* bytes, size_t count) {
+  int column = VideoCursorColumn();
+  int row = VideoCursorRow();
+  for (size_t i = 0; i < count; ++i) {
+    const uint8_t ch = static_cast<uint8_t>(bytes[i]);
+    if (row < 1 || row > kScreenRows) row = kScreenRows;
+    if (column < 1 || column > kScreenColumns) column = 1;
+    if (ch == '\n') {
+      column = 1;
+      if (++row > kScreenRows) {
+        ScrollUp();
+        row = kScreenRows;
+      }
+      continue;
+    }
+    if (ch == '\r') {
+      column = 1;
+      continue;
+    }
+    VideoMemory()[((row - 1) * kScreenColumns + (column - 1)) * 2] = ch;
+    if (++column > kScreenColumns) {
+      column = 1;
+      if (++row > kScreenRows) {
+        ScrollUp();
+        row = kScreenRows;
+      }
+    }
+  }
+  VideoSetCursor(column, row);
 }
 
 }  // namespace
 
-void ConsoleReset() {
-  g_console = ConsoleState{};
-  uint8_t* video = VideoMemory();
-  for (int i = 0; i < kVideoBytes; i += 2) {
-    video[i] = ' ';
-    video[i + 1] = 0x07;
-  }
-}
+void ConsoleReset() { g_attribute = 0x07; }
 
 void ConsoleClearScreen() {
   for (int row = 1; row <= kScreenRows; ++row)
-    for (int column = 1; column <= kScreenColumns; ++column) PutCell(column, row, ' ', g_console.attribute);
-  g_console.column = 1;
-  g_console.row = 1;
-  if (g_backend == Backend::Terminal) TerminalScreenCleared();
+    for (int column = 1; column <= kScreenColumns; ++column) PutCell(column, row, ' ', g_attribute);
+  VideoSetCursor(1, 1);
+  VideoNoteCleared();
 }
 
-void ConsoleGotoXY(int column, int row) {
-  g_console.column = column;
-  g_console.row = row;
-}
+void ConsoleGotoXY(int column, int row) { VideoSetCursor(column, row); }
 
-int ConsoleWhereX() { return g_console.column; }
-int ConsoleWhereY() { return g_console.row; }
+int ConsoleWhereX() { return VideoCursorColumn(); }
+int ConsoleWhereY() { return VideoCursorRow(); }
 
-void ConsoleTextColor(int color) { g_console.attribute = (g_console.attribute & 0xF0) | (color & 0x0F); }
-void ConsoleTextBackground(int color) {
-  g_console.attribute = (g_console.attribute & 0x8F) | ((color & 0x07) << 4);
-}
-void ConsoleTextAttr(int attribute) { g_console.attribute = static_cast<uint8_t>(attribute); }
-uint8_t ConsoleAttribute() { return g_console.attribute; }
+void ConsoleTextColor(int color) { g_attribute = (g_attribute & 0xF0) | (color & 0x0F); }
+void ConsoleTextBackground(int color) { g_attribute = (g_attribute & 0x8F) | ((color & 0x07) << 4); }
+void ConsoleTextAttr(int attribute) { g_attribute = static_cast<uint8_t>(attribute); }
+uint8_t ConsoleAttribute() { return g_attribute; }
 
 void ConsolePrintRun(const char* run) {
   for (const char* p = run; *p != '\0'; ++p) {
@@ -101,59 +111,17 @@ void ConsolePrintf(const char* format, ...) {
   for (const char* p = text; *p != '\0'; ++p) PutConsoleChar(static_cast<uint8_t>(*p));
 }
 
-void ConsoleFlush() {
-  if (g_backend == Backend::Terminal) TerminalFlush();
-}
+void ConsoleFlush() { ActiveBackend().show(VideoPicture()); }
 
-void ConsoleCursorHidden() { g_console.cursorVisible = false; }
-void ConsoleCursorNormal() { g_console.cursorVisible = true; }
-bool ConsoleCursorVisible() { return g_console.cursorVisible; }
-
-void TeletypeWrite(const char* bytes, size_t count) {
-  for (size_t i = 0; i < count; ++i) {
-    const uint8_t ch = static_cast<uint8_t>(bytes[i]);
-    if (g_console.row < 1 || g_console.row > kScreenRows) g_console.row = kScreenRows;
-    if (g_console.column < 1 || g_console.column > kScreenColumns) g_console.column = 1;
-    if (ch == '\n') {
-      g_console.column = 1;
-      if (++g_console.row > kScreenRows) {
-        ScrollUp();
-        g_console.row = kScreenRows;
-      }
-      continue;
-    }
-    if (ch == '\r') {
-      g_console.column = 1;
-      continue;
-    }
-    uint8_t* cell = VideoMemory() + ((g_console.row - 1) * kScreenColumns + (g_console.column - 1)) * 2;
-    cell[0] = ch;  // the teletype keeps the cell's attribute
-    if (++g_console.column > kScreenColumns) {
-      g_console.column = 1;
-      if (++g_console.row > kScreenRows) {
-        ScrollUp();
-        g_console.row = kScreenRows;
-      }
-    }
-  }
-}
+void ConsoleCursorHidden() { VideoShowCursor(false); }
+void ConsoleCursorNormal() { VideoShowCursor(true); }
+bool ConsoleCursorVisible() { return VideoCursorShown(); }
 
 void StdoutWrite(const char* bytes, unsigned long count) {
-  if (g_backend == Backend::Memory) g_memory.stdoutText.append(bytes, count);
-  if (!StdoutIsConsole()) {
-    std::fflush(stdout);
-    while (count > 0) {
-      const ssize_t written = write(STDOUT_FILENO, bytes, count);
-      if (written <= 0) return;
-      bytes += written;
-      count -= static_cast<unsigned long>(written);
-    }
-    return;
-  }
-  if (g_backend == Backend::Terminal)
-    TerminalStdout(bytes, count);
-  else
-    TeletypeWrite(bytes, count);
+  const PlatformBackend& backend = ActiveBackend();
+  if (backend.standardOutput(bytes, count, VideoPicture())) return;
+  TeletypeWrite(bytes, count);
+  backend.show(VideoPicture());
 }
 
 void StdoutPrintf(const char* format, ...) {

@@ -30,6 +30,9 @@ void ConsoleCursorHidden();
 void ConsoleCursorNormal();
 bool ConsoleCursorVisible();
 
+// The console as at program start: attribute 07h (video memory and the cursor are video's).
+void ConsoleReset();
+
 // Standard output, as DOS shows it: on the screen at the cursor when standard output is the
 // console, to the file otherwise.
 void StdoutPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -1,33 +1,11 @@
 #include "platform/printer.h"
 
-#include "platform/backend_state.h"
-#include "platform/spooler.h"
+#include "platform/backend.h"
 
-uint8_t PrinterStatus() {
-  if (g_backend == Backend::Memory) return g_memory.printerStatus;
-  return SpoolerStatus();
-}
+uint8_t PrinterStatus() { return ActiveBackend().printerStatus(); }
 
-void PrinterWrite(const char* bytes, size_t count) {
-  if (g_backend == Backend::Memory) {
-    g_memory.printerBytes.append(bytes, count);
-    return;
-  }
-  SpoolerWrite(bytes, count);
-}
+void PrinterWrite(const char* bytes, size_t count) { ActiveBackend().printerWrite(bytes, count); }
 
-void PrinterSendFormFeed() {
-  if (g_backend == Backend::Memory) {
-    g_memory.printerBytes.push_back('\f');
-    return;
-  }
-  SpoolerFormFeed();
-}
+void PrinterSendFormFeed() { ActiveBackend().printerFormFeed(); }
 
-void PrinterEndDocument(bool cancelled) {
-  if (g_backend == Backend::Memory) {
-    g_memory.printerDocuments.push_back(cancelled);
-    return;
-  }
-  SpoolerEndDocument(cancelled);
-}
+void PrinterEndDocument(bool cancelled) { ActiveBackend().printerEndDocument(cancelled); }

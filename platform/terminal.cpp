@@ -18,12 +18,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/process.h"
-#include "platform/teletype.h"
 #include "platform/terminal_keys.h"
 #include "platform/terminal_render.h"
-#include "platform/video.h"
 
 namespace {
 
@@ -47,18 +43,18 @@ struct TerminalState {
   TerminalShape shape;
   ScreenPicture shown;
   bool shownKnown = false;  // false: the next flush clears and paints everything
+  uint32_t clears = 0;      // the picture's count of whole-screen clears last seen
   // Until the program shows anything, clears, draws or moves the cursor, the terminal keeps
   // what the program before it left there, as video memory does on the PC: a program that only
   // prints (the viewer's usage text) prints below it.
   bool keepsWhatWasThere = false;
-  uint8_t videoAtOpen[kVideoBytes] = {};
-  int cursorColumnAtOpen = 1;
-  int cursorRowAtOpen = 1;
+  ScreenPicture atOpen;
   std::string pendingInput;  // the start of an escape sequence still arriving
   timespec lastInput{};
   std::deque<uint8_t> keys;
   std::string output;
   bool handlersInstalled = false;
+  bool lost = false;  // the terminal hung up or failed
 };
 TerminalState g_terminal;
 
@@ -198,7 +194,8 @@ termios RawModes(const termios& found) {
   return raw;
 }
 
-void RestoreAtExit() { TerminalRestore(false); }
+// A way out other than the program's own exit: the terminal gets back what it last showed.
+void RestoreAtExit() { TerminalRestore(g_terminal.shownKnown ? g_terminal.shown : g_terminal.atOpen, false); }
 
 long MillisecondsSince(const timespec& then) {
   timespec now{};
@@ -213,18 +210,28 @@ void DecodePending(bool idle) {
   g_terminal.keys.insert(g_terminal.keys.end(), decoded.begin(), decoded.end());
 }
 
+// A picture cleared since the last one seen is painted whole, and ends what was there before.
+void NoteClears(const ScreenPicture& now) {
+  if (now.clears == g_terminal.clears) return;
+  g_terminal.clears = now.clears;
+  g_terminal.shownKnown = false;
+  g_terminal.keepsWhatWasThere = false;
+}
+
 // While this holds, standard output goes to the terminal as it is and the exit paints nothing.
-bool KeepsWhatWasThere() {
+bool KeepsWhatWasThere(const ScreenPicture& now) {
+  NoteClears(now);
   if (g_terminal.keepsWhatWasThere &&
-      (std::memcmp(VideoMemory(), g_terminal.videoAtOpen, kVideoBytes) != 0 ||
-       ConsoleWhereX() != g_terminal.cursorColumnAtOpen || ConsoleWhereY() != g_terminal.cursorRowAtOpen))
+      (std::memcmp(now.cells, g_terminal.atOpen.cells, kVideoBytes) != 0 ||
+       now.cursorColumn != g_terminal.atOpen.cursorColumn || now.cursorRow != g_terminal.atOpen.cursorRow))
     g_terminal.keepsWhatWasThere = false;
   return g_terminal.keepsWhatWasThere;
 }
 
-[[noreturn]] void TerminalLost() {
+// The terminal is gone: nothing more is drawn, and the caller ends the program.
+void Lose() {
   g_holdingTerminal = 0;
-  ProcessExit(1);
+  g_terminal.lost = true;
 }
 
 // Takes in what the terminal has sent. `wait`: block until there is something (or until an
@@ -256,7 +263,10 @@ void TakeInput(bool wait) {
     char bytes[kReadChunk];
     const ssize_t got = read(g_terminal.fd, bytes, sizeof bytes);
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) return;
-    if (got <= 0) TerminalLost();
+    if (got <= 0) {
+      Lose();
+      return;
+    }
     g_terminal.pendingInput.append(bytes, static_cast<size_t>(got));
     clock_gettime(CLOCK_MONOTONIC, &g_terminal.lastInput);
     DecodePending(g_terminal.pendingInput.size() > kLongestPendingInput);
@@ -268,7 +278,7 @@ void TakeInput(bool wait) {
 
 }  // namespace
 
-bool TerminalOpen() {
+bool TerminalOpen(const ScreenPicture& now) {
   if (g_terminal.fd >= 0) return true;
   const int fd = open("/dev/tty", O_RDWR | O_CLOEXEC);
   if (fd < 0) return false;
@@ -285,9 +295,9 @@ bool TerminalOpen() {
   g_terminal.raw = RawModes(found);
   g_terminal.shownKnown = false;
   g_terminal.keepsWhatWasThere = true;
-  std::memcpy(g_terminal.videoAtOpen, VideoMemory(), kVideoBytes);
-  g_terminal.cursorColumnAtOpen = ConsoleWhereX();
-  g_terminal.cursorRowAtOpen = ConsoleWhereY();
+  g_terminal.atOpen = now;
+  g_terminal.clears = now.clears;
+  g_terminal.lost = false;
   g_resized = 0;
   g_resumed = 0;
   ReadShape();
@@ -305,12 +315,8 @@ bool TerminalOpen() {
 
 bool TerminalIsOpen() { return g_terminal.fd >= 0; }
 
-void TerminalScreenCleared() {
-  g_terminal.shownKnown = false;
-  g_terminal.keepsWhatWasThere = false;
-}
-
-void TerminalFlush() {
+void TerminalShow(const ScreenPicture& now) {
+  NoteClears(now);
   if (g_terminal.fd < 0) return;
   g_terminal.keepsWhatWasThere = false;
   // A resize while the program was stopped signalled the shell in the foreground, not us: a
@@ -321,53 +327,58 @@ void TerminalFlush() {
     ReadShape();
     g_terminal.shownKnown = false;
   }
-  static ScreenPicture next;
-  std::memcpy(next.cells, VideoMemory(), kVideoBytes);
-  next.cursorColumn = ConsoleWhereX();
-  next.cursorRow = ConsoleWhereY();
-  next.cursorVisible = ConsoleCursorVisible();
   g_terminal.output.clear();
-  RenderPicture(g_terminal.shownKnown ? &g_terminal.shown : nullptr, next, g_terminal.shape, g_terminal.output);
+  RenderPicture(g_terminal.shownKnown ? &g_terminal.shown : nullptr, now, g_terminal.shape, g_terminal.output);
   const sigset_t before = BlockSignals();
   WriteAll(g_terminal.output);
   UnblockSignals(before);
-  g_terminal.shown = next;
+  g_terminal.shown = now;
   g_terminal.shownKnown = true;
 }
 
-int TerminalReadKey() {
+int TerminalReadKey(const ScreenPicture& now) {
   if (g_terminal.fd < 0) {
     std::fprintf(stderr, "%s: no terminal to read keys from\n", program_invocation_short_name);
     std::exit(1);
   }
   while (g_terminal.keys.empty()) {
-    TerminalFlush();
+    TerminalShow(now);
     TakeInput(true);
+    if (g_terminal.lost) return -1;
   }
   const int key = g_terminal.keys.front();
   g_terminal.keys.pop_front();
   return key;
 }
 
-bool TerminalKeyWaiting() {
+bool TerminalKeyWaiting(const ScreenPicture& now) {
   if (g_terminal.fd < 0) return false;
-  TerminalFlush();
+  TerminalShow(now);
   if (g_terminal.keys.empty()) TakeInput(false);
   return !g_terminal.keys.empty();
 }
 
-void TerminalStdout(const char* bytes, size_t count) {
-  if (KeepsWhatWasThere()) {
-    WriteAll(std::string(bytes, count));
-    return;
+bool TerminalWasLost() { return g_terminal.lost; }
+
+bool TerminalStandardOutput(const char* bytes, size_t count, const ScreenPicture& now) {
+  if (g_terminal.fd < 0 || !isatty(STDOUT_FILENO)) {
+    std::fflush(stdout);
+    while (count > 0) {
+      const ssize_t written = write(STDOUT_FILENO, bytes, count);
+      if (written <= 0) break;
+      bytes += written;
+      count -= static_cast<size_t>(written);
+    }
+    return true;
   }
-  TeletypeWrite(bytes, count);
-  TerminalFlush();
+  if (!KeepsWhatWasThere(now)) return false;
+  WriteAll(std::string(bytes, count));
+  return true;
 }
 
-void TerminalRestore(bool forExec) {
+void TerminalRestore(const ScreenPicture& now, bool forExec) {
   if (g_terminal.fd < 0) return;
-  if (g_holdingTerminal && !KeepsWhatWasThere()) TerminalFlush();
+  if (g_holdingTerminal && !KeepsWhatWasThere(now)) TerminalShow(now);
   const sigset_t before = BlockSignals();
   if (g_holdingTerminal) WriteAll(forExec ? "\x1b[0m" : "\x1b[0m\x1b[?25h");
   g_holdingTerminal = 0;
@@ -379,3 +390,5 @@ void TerminalRestore(bool forExec) {
   g_terminal.fd = -1;
   UnblockSignals(before);
 }
+
+DisplaySize TerminalSize() { return DisplaySize{g_terminal.shape.columns, g_terminal.shape.rows}; }

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/video.h"
+#include "platform/screen_picture.h"
 
 enum class TerminalColors { Ansi16, TrueColor };
 
@@ -14,13 +14,6 @@ struct TerminalShape {
   TerminalColors colors = TerminalColors::Ansi16;
 };
 
-// What the terminal shows (or is to show): video memory's cells and the cursor.
-struct ScreenPicture {
-  uint8_t cells[kVideoBytes] = {};
-  int cursorColumn = 1;  // 1-based
-  int cursorRow = 1;
-  bool cursorVisible = true;
-};
 
 // Appends to `out` the bytes that turn a terminal showing `shown` into one showing `next`:
 // only the cells that differ, the cursor's place and shape. `shown` null: what the terminal

@@ -1,10 +1,8 @@
-// Text video memory: the 80x25 character/attribute cells that are the one picture of the screen.
+// Text video memory and the BIOS cursor: the one picture of the screen that everything draws in.
 #pragma once
 #include <cstdint>
 
-constexpr int kScreenColumns = 80;
-constexpr int kScreenRows = 25;
-constexpr int kVideoBytes = kScreenColumns * kScreenRows * 2;  // 4000
+#include "platform/screen_picture.h"
 
 // The 4000 bytes: character then attribute, row by row, 80 cells a row.
 uint8_t* VideoMemory();
@@ -14,3 +12,19 @@ void VideoCopyIn(const uint8_t* source, uint32_t count);
 
 // BIOS video mode 3: every cell a blank in attribute 07h, cursor to the top-left corner.
 void VideoSetMode3();
+
+// The cursor: a 1-based place (kept as given, even off the screen) and whether it shows.
+void VideoSetCursor(int column, int row);
+int VideoCursorColumn();
+int VideoCursorRow();
+void VideoShowCursor(bool visible);
+bool VideoCursorShown();
+
+// The whole screen was cleared: the next display of it repaints every cell.
+void VideoNoteCleared();
+
+// The cells and the cursor as they stand, to hand to the backend.
+const ScreenPicture& VideoPicture();
+
+// As at program start: blanks in attribute 07h, the cursor at 1,1 and visible.
+void VideoReset();

@@ -1,8 +1,9 @@
-#include "platform/backend.h"
 #include "platform/process.h"
+#include "platform/start.h"
+#include "platform/terminal_backend.h"
 #include "shell/startup.h"
 
 int main(int argc, char** argv) {
-  PlatformStartTerminal();
+  PlatformStart(TerminalBackend());
   ProcessExit(ShellMain(argc, argv));
 }

@@ -9,7 +9,7 @@
 
 #include "loader/bload.h"
 #include "platform/farheap.h"
-#include "platform/memory_backend.h"
+#include "platform/headless.h"
 #include "viewer/vlib.h"
 
 namespace {
@@ -91,10 +91,8 @@ ChildRun RunInChild(const std::function<void(int)>& work) {
     // The program's own exit path would tear down a heap that is only the parent's copy.
     std::atexit(ExitChildAtOnce);
     int code = 0;
-    try {
-      work(reportPipe[1]);
-    } catch (const ProcessEnded&) {
-      std::fputs(MemoryStdout().c_str(), stderr);
+    if (!HeadlessRun([&] { work(reportPipe[1]); })) {
+      std::fputs(HeadlessStdout().c_str(), stderr);
       code = 1;
     }
     std::fflush(stderr);

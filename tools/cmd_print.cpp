@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/farheap.h"
-#include "platform/memory_backend.h"
+#include "platform/headless.h"
 #include "present/markup.h"
 #include "shell/print_document.h"
 #include "tools/shlkit_commands.h"
@@ -71,7 +71,7 @@ int CmdPrint(int argc, char** argv) {
   TextDocument document;
   if (!LoadShellDocument(request.document, document)) return kExitBadInput;
   PrintDocument(document);  // no keys are waiting in memory: it always runs to its end
-  const bool written = WriteFileWhole(request.out, MemoryPrinterBytes());
+  const bool written = WriteFileWhole(request.out, HeadlessPrinterBytes());
   FarFree(document.text);
   return written ? kExitDone : kExitBadInput;
 }

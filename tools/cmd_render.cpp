@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/farheap.h"
-#include "platform/memory_backend.h"
+#include "platform/headless.h"
 #include "platform/video.h"
 #include "present/markup.h"
 #include "present/text_presenter.h"
@@ -157,14 +157,10 @@ bool PresentPage(const RenderRequest& request, TextDocument& document) {
              " page(s) in this mode; there is no page " + std::to_string(request.page));
     return false;
   }
-  for (int turn = 1; turn < request.page; ++turn) MemoryScriptKeys({0, kPageDownScanCode});
+  for (int turn = 1; turn < request.page; ++turn) HeadlessScriptKeys({0, kPageDownScanCode});
   DrawBackground();
-  try {
-    TextPresenter(document, request.mode);
-  } catch (const ProcessEnded&) {
-    return true;  // waiting for a key on the page asked for
-  }
-  if (MemoryKeysLeft() > 0) {
+  if (!HeadlessRun([&] { TextPresenter(document, request.mode); })) return true;  // waiting for a key on the page asked for
+  if (HeadlessKeysLeft() > 0) {
     Complain(request.document + " ends before page " + std::to_string(request.page));
     return false;
   }

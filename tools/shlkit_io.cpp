@@ -8,7 +8,7 @@
 
 #include "loader/bload.h"
 #include "platform/farheap.h"
-#include "platform/memory_backend.h"
+#include "platform/headless.h"
 #include "shell/prepare_text.h"
 
 void Complain(const std::string& message) { std::fprintf(stderr, "shlkit: %s\n", message.c_str()); }
@@ -28,12 +28,10 @@ bool ReadRawFile(const std::string& path, std::string& bytes) {
 bool LoadDataFile(const std::string& path, std::string& bytes) {
   FarPtr block;
   uint32_t length = 0;
-  try {
-    length = BLoad(path.c_str(), block);
-  } catch (const ProcessEnded&) {
-    // The shell's loader ends the program on some inputs (a file too large to decode in far
-    // memory): under the memory platform that arrives here, with what it printed.
-    std::string said = MemoryStdout();
+  // The shell's loader ends the program on some inputs (a file too large to decode in far
+  // memory): the headless run then ends, with what it printed.
+  if (!HeadlessRun([&] { length = BLoad(path.c_str(), block); })) {
+    std::string said = HeadlessStdout();
     while (!said.empty() && (said.back() == '\n' || said.back() == '\r')) said.pop_back();
     Complain("cannot load " + path + (said.empty() ? std::string() : ": " + said));
     return false;

@@ -2,7 +2,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/backend.h"
+#include "platform/headless.h"
+#include "platform/start.h"
 #include "tools/shlkit_commands.h"
 #include "tools/shlkit_io.h"
 
@@ -25,7 +26,7 @@ const char kUsage[] =
 }  // namespace
 
 int main(int argc, char** argv) {
-  PlatformStartMemory();
+  PlatformStart(HeadlessBackend());
   if (argc < 2) {
     std::fputs(kUsage, stderr);
     return kExitBadUsage;

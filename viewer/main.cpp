@@ -1,8 +1,9 @@
 // The entry of txtview.
-#include "platform/backend.h"
+#include "platform/start.h"
+#include "platform/terminal_backend.h"
 #include "viewer/txtview.h"
 
 int main(int argc, char** argv) {
-  PlatformStartTerminal();
+  PlatformStart(TerminalBackend());
   TxtviewMain(argc, argv);
 }

@@ -6,7 +6,8 @@
 #include <unistd.h>
 
 #include "demo/game/fire.h"
-#include "platform/backend.h"
+#include "platform/start.h"
+#include "platform/terminal_backend.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/process.h"
@@ -75,7 +76,7 @@ int ReportArguments(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return ReportArguments(argc, argv);
-  PlatformStartTerminal();
+  PlatformStart(TerminalBackend());
   VideoSetMode3();
   ConsoleCursorHidden();
   DrawArguments(argc, argv);

@@ -4,8 +4,7 @@
 #include <vector>
 
 #include "loader/bload.h"
-#include "platform/backend.h"
-#include "platform/memory_backend.h"
+#include "tests/support/test_platform.h"
 #include "tests/support/recorded_fatal_error.h"
 #include "tests/loader/temp_folder.h"
 #include "tests/loader/test_data.h"
@@ -53,7 +52,7 @@ class BLoadFiles : public ::testing::Test {
   }
 
   void Check(const Row& row) {
-    PlatformStartMemory();
+    StartTestPlatform();
     ForgetFatalError();
     std::filesystem::remove_all(folder.path);
     std::filesystem::create_directory(folder.path);
@@ -74,7 +73,7 @@ class BLoadFiles : public ::testing::Test {
     const bool endsProgram = row.fatal[0] != '\0' || row.stdoutText[0] != '\0';
     EXPECT_EQ(ended, endsProgram) << row.what;
     EXPECT_EQ(g_fatalMessage, row.fatal) << row.what;
-    EXPECT_EQ(MemoryStdout(), row.stdoutText) << row.what;
+    EXPECT_EQ(HeadlessStdout(), row.stdoutText) << row.what;
     if (endsProgram) return;
 
     EXPECT_EQ(got, row.expected) << row.what;
@@ -157,7 +156,7 @@ TEST_F(BLoadFiles, ResultsAndMessages) {
 }
 
 TEST_F(BLoadFiles, StoredFileIntoTheCallersBlock) {
-  PlatformStartMemory();
+  StartTestPlatform();
   const std::string path = WriteFile(folder, "TEN.BIN", "0123456789");
 
   FarPtr roomy = FarMalloc(100);
@@ -177,7 +176,7 @@ TEST_F(BLoadFiles, StoredFileIntoTheCallersBlock) {
 }
 
 TEST_F(BLoadFiles, FileHelpers) {
-  PlatformStartMemory();
+  StartTestPlatform();
   const std::string path = WriteFile(folder, "Name.Dat", std::string(40000, 'n'));
   const std::string otherCase = (folder.path / "NAME.DAT").string();
   EXPECT_EQ(FileLengthByName(otherCase.c_str()), 40000u);

@@ -7,10 +7,9 @@
 #include <vector>
 
 #include "loader/byte_streams.h"
-#include "platform/backend.h"
+#include "tests/support/test_platform.h"
 #include "platform/console.h"
 #include "platform/files.h"
-#include "platform/memory_backend.h"
 #include "tests/support/recorded_fatal_error.h"
 #include "tests/loader/temp_folder.h"
 
@@ -19,7 +18,7 @@ namespace {
 class ByteStreams : public ::testing::Test {
  protected:
   void SetUp() override {
-    PlatformStartMemory();
+    StartTestPlatform();
     ForgetFatalError();
   }
 };
@@ -100,7 +99,7 @@ TEST_F(ByteStreams, UnknownKindsDoNothing) {
     EXPECT_EQ(bytes[0], 0x5A) << row.what;
     EXPECT_EQ(slot.far.offset, 0u) << row.what;
   }
-  EXPECT_EQ(MemoryStdout(), "");
+  EXPECT_EQ(HeadlessStdout(), "");
 }
 
 TEST_F(ByteStreams, StreamsMoveOneCharacterAndReportTheEnd) {
@@ -133,7 +132,7 @@ TEST_F(ByteStreams, HandleKindsAreRefused) {
       {"write with the word 0x0804", false, 0x0804},
   };
   for (const Row& row : rows) {
-    PlatformStartMemory();
+    StartTestPlatform();
     ConsolePrintRun("X");
     ConsoleCursorHidden();
     uint8_t bytes[] = {1};
@@ -148,8 +147,8 @@ TEST_F(ByteStreams, HandleKindsAreRefused) {
       EXPECT_EQ(ended.code, 0) << row.what;
       EXPECT_FALSE(ended.byExec) << row.what;
     }
-    EXPECT_EQ(MemoryStdout(), "WritePtr - unsupported ptr type\n") << row.what;
-    EXPECT_EQ(MemoryCellChar(1, 1), 'X') << row.what << ": the screen was cleared";
+    EXPECT_EQ(HeadlessStdout(), "WritePtr - unsupported ptr type\n") << row.what;
+    EXPECT_EQ(ScreenCellChar(1, 1), 'X') << row.what << ": the screen was cleared";
     EXPECT_FALSE(ConsoleCursorVisible()) << row.what << ": the cursor was restored";
     EXPECT_EQ(bytes[0], 1) << row.what;
     EXPECT_EQ(g_fatalMessage, "") << row.what;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "loader/lzh.h"
-#include "platform/backend.h"
+#include "tests/support/test_platform.h"
 #include "tests/loader/test_data.h"
 #include "tools/lzh_encoder.h"
 
@@ -215,7 +215,7 @@ std::string DecodeStreamToStream(const std::string& stream, uint32_t length, uin
 }
 
 TEST(LzhModel, RandomStreamsDecodeAsTheRulesSay) {
-  PlatformStartMemory();
+  StartTestPlatform();
   LzhModel model;
   // The ring's last 30 positions start out the same in both: 30 literals written from 4066.
   const std::string prime = "\x09\x09\x09\x09\x09\x09\x09\x09\x09\x09\x09\x09";
@@ -257,7 +257,7 @@ TEST(LzhModel, RandomStreamsDecodeAsTheRulesSay) {
 // A destination over the input still to be read: the decoder writes no byte, and reads none,
 // before its turn.
 TEST(LzhModel, OutputOverItsOwnInput) {
-  PlatformStartMemory();
+  StartTestPlatform();
   LzhModel model;
   const std::string prime = "\x09\x09\x09\x09\x09\x09\x09\x09\x09\x09\x09\x09";
   ASSERT_EQ(model.Decode(prime, 30, 12), DecodeStreamToStream(prime, 30, 12));
@@ -287,7 +287,7 @@ TEST(LzhModel, OutputOverItsOwnInput) {
 // Decodes into far memory leave the ring's last 30 positions as byte-by-byte decoding
 // would, wherever the output ends relative to the ring's wrap.
 TEST(LzhModel, RingTailAfterDecodesIntoMemory) {
-  PlatformStartMemory();
+  StartTestPlatform();
   LzhModel model;
   // 30 bytes written from position 4066 fill the last 30 positions, in both rings.
   const std::string prime = "\x09\x09\x09\x09\x09\x09\x09\x09\x09\x09\x09\x09";

@@ -8,8 +8,7 @@
 
 #include "loader/bload.h"
 #include "loader/lzh.h"
-#include "platform/backend.h"
-#include "platform/memory_backend.h"
+#include "tests/support/test_platform.h"
 #include "tests/support/recorded_fatal_error.h"
 #include "tests/loader/temp_folder.h"
 #include "tests/loader/test_data.h"
@@ -20,7 +19,7 @@ namespace {
 class Lzh : public ::testing::Test {
  protected:
   void SetUp() override {
-    PlatformStartMemory();
+    StartTestPlatform();
     ForgetFatalError();
   }
   // Releases the blocks a case left to the caller, as the program's end would.
@@ -149,7 +148,7 @@ TEST_F(Lzh, TypeWords) {
   to.far = FarPtr{out, 1, 0};
   EXPECT_EQ(LZHDecompress(handle, to, 1, 0, 0x0401), 1u) << "no compressed bytes: the handle is not read";
   EXPECT_EQ(out[0], '8');
-  EXPECT_EQ(MemoryStdout(), "");
+  EXPECT_EQ(HeadlessStdout(), "");
 
   try {
     LZHDecompress(handle, to, 1, 1, 0x0401);
@@ -157,7 +156,7 @@ TEST_F(Lzh, TypeWords) {
   } catch (const ProcessEnded& ended) {
     EXPECT_EQ(ended.code, 0);
   }
-  EXPECT_EQ(MemoryStdout(), "WritePtr - unsupported ptr type\n");
+  EXPECT_EQ(HeadlessStdout(), "WritePtr - unsupported ptr type\n");
 }
 
 TEST_F(Lzh, RoundTripsThroughOurEncoder) {
@@ -232,7 +231,7 @@ TEST_F(Lzh, IndependentVectors) {
     EXPECT_TRUE(decoded.bytes == raw) << name << " decoded directly";
     EXPECT_EQ(decoded.count, length) << name;
 
-    PlatformStartMemory();
+    StartTestPlatform();
     FarPtr block;
     EXPECT_EQ(BLoad(entry.path().c_str(), block), length) << name;
     ASSERT_FALSE(FarIsNull(block)) << name;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "loader/bload.h"
-#include "platform/backend.h"
+#include "tests/support/test_platform.h"
 #include "tests/support/recorded_fatal_error.h"
 #include "tests/loader/temp_folder.h"
 #include "tests/loader/test_data.h"
@@ -17,7 +17,7 @@ namespace {
 class PackCommands : public ::testing::Test {
  protected:
   void SetUp() override {
-    PlatformStartMemory();
+    StartTestPlatform();
     ForgetFatalError();
     folder = MakeTempFolder();
     ASSERT_FALSE(folder.path.empty());
@@ -60,7 +60,7 @@ TEST_F(PackCommands, PackThenUnpackGivesTheBytesBack) {
   EXPECT_EQ(packed.substr(0, 6), std::string("CMP1\x02\x00", 6));
   EXPECT_LT(packed.size(), text.size());
 
-  PlatformStartMemory();
+  StartTestPlatform();
   FarPtr block;
   ASSERT_EQ(BLoad(In("MANUAL.SHL").c_str(), block), text.size()) << "the shell loads it";
   EXPECT_TRUE(std::string(reinterpret_cast<const char*>(block.block), block.size) == text);
@@ -124,7 +124,7 @@ TEST_F(PackCommands, BadInputWritesNothing) {
     EXPECT_EQ(run.code, 1) << row.what;
     EXPECT_NE(run.err.find(row.expectErr), std::string::npos) << row.what << ": " << run.err;
     EXPECT_FALSE(std::filesystem::exists(In("out.bin"))) << row.what;
-    PlatformStartMemory();
+    StartTestPlatform();
   }
 }
 

@@ -6,9 +6,8 @@
 #include <vector>
 
 #include "loader/bload.h"
-#include "platform/backend.h"
+#include "tests/support/test_platform.h"
 #include "platform/farheap.h"
-#include "platform/memory_backend.h"
 #include "tests/malformed/malformed_support.h"
 #include "tools/lzh_encoder.h"
 
@@ -84,7 +83,7 @@ TEST(Cmp1Malformed, EachRowLoadsOrEndsAsItsBehaviourSays) {
   ASSERT_FALSE(folder.path.empty());
   for (const Cmp1Row& row : Rows()) {
     SCOPED_TRACE(row.name);
-    PlatformStartMemory();
+    StartTestPlatform();
     if (row.heapBytes != 0) FarHeapSetSize(row.heapBytes);
     const std::string path = WriteCaseFile(folder, "DATA.SHL", row.file);
     FarPtr block;
@@ -94,7 +93,7 @@ TEST(Cmp1Malformed, EachRowLoadsOrEndsAsItsBehaviourSays) {
     const bool endsProgram = !row.fatalMessage.empty() || !row.standardOutput.empty();
     ASSERT_EQ(ending.returned, !endsProgram);
     EXPECT_EQ(ending.fatalMessage, row.fatalMessage);
-    EXPECT_EQ(MemoryStdout(), row.standardOutput);
+    EXPECT_EQ(HeadlessStdout(), row.standardOutput);
     if (endsProgram) {
       EXPECT_EQ(ending.exitCode, 0);
       continue;

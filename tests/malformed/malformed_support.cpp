@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "platform/farheap.h"
-#include "platform/memory_backend.h"
+#include "tests/support/test_platform.h"
 
 
 CaseFolder::CaseFolder() {

@@ -8,8 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend.h"
-#include "platform/memory_backend.h"
+#include "tests/support/test_platform.h"
 #include "present/markup.h"
 #include "present/text_presenter.h"
 #include "shell/print_document.h"
@@ -85,10 +84,10 @@ std::vector<ScreenRow> ScreenRows() {
 TEST(MarkupMalformed, OnTheScreen) {
   for (const ScreenRow& row : ScreenRows()) {
     SCOPED_TRACE(row.name);
-    PlatformStartMemory();
+    StartTestPlatform();
     recursing = 0;
     BackgroundImage = FarPtr{};
-    MemoryScriptKeys(row.keys);
+    HeadlessScriptKeys(row.keys);
     std::vector<uint8_t> bytes;
     TextDocument document = Document(bytes, row.text);
     int16_t result = -1;
@@ -103,12 +102,12 @@ TEST(MarkupMalformed, OnTheScreen) {
     if (!row.fatalMessage.empty()) continue;
     ASSERT_TRUE(ending.returned);
     EXPECT_EQ(result, row.result);
-    EXPECT_EQ(MemoryKeysLeft(), 0u);
+    EXPECT_EQ(HeadlessKeysLeft(), 0u);
     for (const Shown& shown : row.shown)
-      EXPECT_EQ(MemoryRowText(shown.row).substr(shown.column - 1, shown.text.size()), shown.text)
+      EXPECT_EQ(ScreenRowText(shown.row).substr(shown.column - 1, shown.text.size()), shown.text)
           << "row " << shown.row;
     if (!row.nowhere.empty()) {
-      for (int r = 1; r <= kRows; ++r) EXPECT_EQ(MemoryRowText(r).find(row.nowhere), std::string::npos) << "row " << r;
+      for (int r = 1; r <= kRows; ++r) EXPECT_EQ(ScreenRowText(r).find(row.nowhere), std::string::npos) << "row " << r;
     }
   }
 }
@@ -139,7 +138,7 @@ std::vector<PaperRow> PaperRows() {
 TEST(MarkupMalformed, OnPaper) {
   for (const PaperRow& row : PaperRows()) {
     SCOPED_TRACE(row.name);
-    PlatformStartMemory();
+    StartTestPlatform();
     std::vector<uint8_t> bytes;
     TextDocument document = Document(bytes, row.text);
     uint16_t stopped = 1;
@@ -151,8 +150,8 @@ TEST(MarkupMalformed, OnPaper) {
     if (!row.fatalMessage.empty()) continue;
     ASSERT_TRUE(ending.returned);
     EXPECT_EQ(stopped, 0);
-    EXPECT_EQ(MemoryPrinterDocuments(), std::vector<bool>{false});
-    const std::string& paper = MemoryPrinterBytes();
+    EXPECT_EQ(HeadlessPrinterDocuments(), std::vector<bool>{false});
+    const std::string& paper = HeadlessPrinterBytes();
     EXPECT_NE(paper.find(row.printed), std::string::npos);
     std::istringstream lines(paper);
     for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 151u);  // 150 and the CR

@@ -7,9 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend.h"
+#include "tests/support/test_platform.h"
 #include "platform/farheap.h"
-#include "platform/memory_backend.h"
 #include "tests/malformed/malformed_support.h"
 #include "tools/lzss_encoder.h"
 #include "viewer/vlib.h"
@@ -104,7 +103,7 @@ TEST(VlibMalformed, EachRowLoadsOrEndsAsItsBehaviourSays) {
   ASSERT_FALSE(folder.path.empty());
   for (const VlibRow& row : Rows()) {
     SCOPED_TRACE(row.name);
-    PlatformStartMemory();
+    StartTestPlatform();
     const std::string path = WriteCaseFile(folder, "LAST.SHL", row.library);
     FarPtr block;
     uint16_t result = 0;
@@ -131,18 +130,18 @@ TEST(VlibMalformed, EachRowLoadsOrEndsAsItsBehaviourSays) {
 TEST(VlibMalformed, UnknownCompressionIsRefusedOnlyAfterTheWait) {
   CaseFolder folder;
   const std::string path = WriteCaseFile(folder, "LAST.SHL", OneChunk(2, "xy", 12, 2));
-  PlatformStartMemory();
+  StartTestPlatform();
   FarPtr block;
   const Ending ending = RunToEnd([&] { LoadVLIBFile(path.c_str(), "SCREEN", block); });
   EXPECT_EQ(ending.fatalMessage, "Unknown Chunk.Compression Type!");
-  EXPECT_EQ(MemoryDelays(), std::vector<unsigned>{2000});
+  EXPECT_EQ(HeadlessDelays(), std::vector<unsigned>{2000});
   EXPECT_FALSE(FarIsNull(block));
 
-  PlatformStartMemory();
+  StartTestPlatform();
   FarPtr own = FarMalloc(2);
   const Ending withOwn = RunToEnd([&] { LoadVLIBFile(path.c_str(), "SCREEN", own); });
   EXPECT_EQ(withOwn.fatalMessage, "Unknown Chunk.Compression Type!");
-  EXPECT_TRUE(MemoryDelays().empty());
+  EXPECT_TRUE(HeadlessDelays().empty());
 }
 
 // A caller's block takes nothing beyond the entry's Size, and an LZSS chunk of Size 0 writes
@@ -164,7 +163,7 @@ TEST(VlibMalformed, CallersBlockTakesOnlySize) {
     SCOPED_TRACE(c.name);
     const std::string path =
         WriteCaseFile(folder, "LAST.SHL", OneChunk(c.compression, c.data, 10 + Sized(c.data), c.size));
-    PlatformStartMemory();
+    StartTestPlatform();
     FarPtr own = FarMalloc(8);
     std::memset(own.block, 0xAA, own.size);
     uint16_t result = 9;

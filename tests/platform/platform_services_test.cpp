@@ -6,24 +6,22 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/backend.h"
+#include "tests/support/test_platform.h"
 #include "platform/console.h"
 #include "platform/farheap.h"
 #include "platform/files.h"
-#include "platform/memory_backend.h"
-#include "platform/teletype.h"
 
 namespace {
 
 class Console : public ::testing::Test {
  protected:
-  void SetUp() override { PlatformStartMemory(); }
+  void SetUp() override { StartTestPlatform(); }
 };
 
 TEST_F(Console, RunIsLiteralExceptDoublePercent) {
   ConsoleGotoXY(1, 1);
   ConsolePrintRun("100%% %s %d %n%");
-  EXPECT_EQ(MemoryRowText(1).substr(0, 16), "100% %s %d %n%  ");
+  EXPECT_EQ(ScreenRowText(1).substr(0, 16), "100% %s %d %n%  ");
   EXPECT_EQ(ConsoleWhereX(), 15);
 }
 
@@ -31,20 +29,20 @@ TEST_F(Console, RunWrapsAtColumn80AndStopsBelowRow25) {
   ConsoleTextAttr(0x1E);
   ConsoleGotoXY(79, 24);
   ConsolePrintRun("abcd");
-  EXPECT_EQ(MemoryCellChar(79, 24), 'a');
-  EXPECT_EQ(MemoryCellChar(80, 24), 'b');
-  EXPECT_EQ(MemoryCellChar(1, 25), 'c');
-  EXPECT_EQ(MemoryCellAttr(1, 25), 0x1E);
+  EXPECT_EQ(ScreenCellChar(79, 24), 'a');
+  EXPECT_EQ(ScreenCellChar(80, 24), 'b');
+  EXPECT_EQ(ScreenCellChar(1, 25), 'c');
+  EXPECT_EQ(ScreenCellAttr(1, 25), 0x1E);
   ConsoleGotoXY(80, 25);
   ConsolePrintRun("xyz");  // y and z would fall below the screen: dropped
-  EXPECT_EQ(MemoryCellChar(80, 25), 'x');
-  EXPECT_EQ(MemoryRowText(1), std::string(80, ' '));
+  EXPECT_EQ(ScreenCellChar(80, 25), 'x');
+  EXPECT_EQ(ScreenRowText(1), std::string(80, ' '));
   ConsoleGotoXY(0, 0);
   ConsolePrintRun("off");
   ConsoleGotoXY(81, 3);
   ConsolePrintRun("off");
-  EXPECT_EQ(MemoryRowText(1), std::string(80, ' '));
-  EXPECT_EQ(MemoryRowText(3), std::string(80, ' '));
+  EXPECT_EQ(ScreenRowText(1), std::string(80, ' '));
+  EXPECT_EQ(ScreenRowText(3), std::string(80, ' '));
 }
 
 TEST_F(Console, ColoursKeepTheirBits) {
@@ -54,7 +52,7 @@ TEST_F(Console, ColoursKeepTheirBits) {
   ConsoleTextColor(0x12);  // only the low four bits
   EXPECT_EQ(ConsoleAttribute(), 0xD2);
   ConsoleClearScreen();
-  EXPECT_EQ(MemoryCellAttr(80, 25), 0xD2);
+  EXPECT_EQ(ScreenCellAttr(80, 25), 0xD2);
   EXPECT_EQ(ConsoleWhereX(), 1);
   EXPECT_EQ(ConsoleWhereY(), 1);
 }
@@ -66,23 +64,23 @@ TEST_F(Console, StandardOutputIsATeletype) {
   ConsolePrintRun("X");  // the teletype keeps this cell's attribute when it writes over it
   ConsoleGotoXY(4, 1);
   StdoutPrintf("y\r\nline two");
-  EXPECT_EQ(MemoryCellChar(4, 1), 'y');
-  EXPECT_EQ(MemoryCellAttr(4, 1), 0x4F);
-  EXPECT_EQ(MemoryRowText(2).substr(0, 9), "line two ");
-  EXPECT_EQ(MemoryStdout(), "y\r\nline two");
+  EXPECT_EQ(ScreenCellChar(4, 1), 'y');
+  EXPECT_EQ(ScreenCellAttr(4, 1), 0x4F);
+  EXPECT_EQ(ScreenRowText(2).substr(0, 9), "line two ");
+  EXPECT_EQ(HeadlessStdout(), "y\r\nline two");
   ConsoleGotoXY(1, 25);
   StdoutPrintf("bottom\n");  // scrolls: row 1 goes, a blank row 25 comes
-  EXPECT_EQ(MemoryRowText(1).substr(0, 9), "line two ");
-  EXPECT_EQ(MemoryRowText(24).substr(0, 7), "bottom ");
-  EXPECT_EQ(MemoryRowText(25), std::string(80, ' '));
-  EXPECT_EQ(MemoryCellAttr(1, 25), 0x07);
+  EXPECT_EQ(ScreenRowText(1).substr(0, 9), "line two ");
+  EXPECT_EQ(ScreenRowText(24).substr(0, 7), "bottom ");
+  EXPECT_EQ(ScreenRowText(25), std::string(80, ' '));
+  EXPECT_EQ(ScreenCellAttr(1, 25), 0x07);
   EXPECT_EQ(ConsoleWhereY(), 25);
   EXPECT_EQ(ConsoleWhereX(), 1);
 }
 
 class FarHeap : public ::testing::Test {
  protected:
-  void SetUp() override { PlatformStartMemory(); }
+  void SetUp() override { StartTestPlatform(); }
   void TearDown() override { FarHeapSetSize(kDefaultFarHeapBytes); }
 };
 

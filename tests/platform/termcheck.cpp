@@ -3,7 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/backend.h"
+#include "platform/start.h"
+#include "platform/terminal_backend.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/process.h"
@@ -68,7 +69,7 @@ void DrawKeys(const std::string& last, const std::string& history) {
 }  // namespace
 
 int main() {
-  PlatformStartTerminal();
+  PlatformStart(TerminalBackend());
   VideoSetMode3();
   PutText(1, 1, " termcheck: 256 glyphs, 16x8 colours, blink; keys echo below. q quits, s: stdout ",
           0x1F);

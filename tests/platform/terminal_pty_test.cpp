@@ -15,7 +15,8 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "platform/backend.h"
+#include "platform/start.h"
+#include "platform/terminal_backend.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/process.h"
@@ -142,7 +143,7 @@ void ClosePty(PtyRun& run) {
 TEST(TerminalOnPty, PaintsThenGivesTheTerminalBackAsFound) {
   if (!PtyAvailable()) GTEST_SKIP() << "no pseudo-terminals on this machine";
   PtyRun run = StartOnPty([]() -> int {
-    PlatformStartTerminal();
+    PlatformStart(TerminalBackend());
     ConsoleGotoXY(3, 2);
     ConsoleTextAttr(0x1E);
     ConsolePrintRun("Hello");
@@ -164,7 +165,7 @@ TEST(TerminalOnPty, PaintsThenGivesTheTerminalBackAsFound) {
 TEST(TerminalOnPty, KeysDecodedAndEscAloneComesPromptly) {
   if (!PtyAvailable()) GTEST_SKIP() << "no pseudo-terminals on this machine";
   PtyRun run = StartOnPty([]() -> int {
-    PlatformStartTerminal();
+    PlatformStart(TerminalBackend());
     ConsolePrintRun("Press keys");
     const int keys[] = {KeyRead(), KeyRead(), KeyRead(), KeyRead(), KeyRead()};
     const int wanted[] = {0, 72, 27, 13, 'q'};
@@ -185,11 +186,11 @@ TEST(TerminalOnPty, KeysDecodedAndEscAloneComesPromptly) {
 TEST(TerminalOnPty, UnreadKeysSurviveTheRestore) {
   if (!PtyAvailable()) GTEST_SKIP() << "no pseudo-terminals on this machine";
   PtyRun run = StartOnPty([]() -> int {
-    PlatformStartTerminal();
+    PlatformStart(TerminalBackend());
     VideoSetMode3();
     ConsoleFlush();
     usleep(300 * 1000);  // keys arrive now, while the terminal is raw
-    TerminalRestore(false);
+    TerminalRestore(VideoPicture(), false);
     pollfd ready{STDIN_FILENO, POLLIN, 0};
     if (poll(&ready, 1, 2000) != 1) return 11;
     char line[16] = {};
@@ -209,7 +210,7 @@ TEST(TerminalOnPty, EndingSignalsRestoreTheTerminal) {
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(strsignal(signal));
     PtyRun run = StartOnPty([]() -> int {
-      PlatformStartTerminal();
+      PlatformStart(TerminalBackend());
       ConsoleCursorHidden();
       ConsoleTextAttr(0x4F);
       ConsolePrintRun("busy");
@@ -230,7 +231,7 @@ TEST(TerminalOnPty, EndingSignalsRestoreTheTerminal) {
 TEST(TerminalOnPty, ResizeRepaintsAndSmallTerminalSaysSo) {
   if (!PtyAvailable()) GTEST_SKIP() << "no pseudo-terminals on this machine";
   PtyRun run = StartOnPty([]() -> int {
-    PlatformStartTerminal();
+    PlatformStart(TerminalBackend());
     VideoSetMode3();
     ProcessExit(KeyRead() == 'q' ? 0 : 10);
   });
@@ -251,14 +252,14 @@ TEST(TerminalOnPty, ResizeRepaintsAndSmallTerminalSaysSo) {
 TEST(TerminalOnPty, StandardOutputGoesThroughTheScreen) {
   if (!PtyAvailable()) GTEST_SKIP() << "no pseudo-terminals on this machine";
   PtyRun run = StartOnPty([]() -> int {
-    PlatformStartTerminal();
+    PlatformStart(TerminalBackend());
     ConsoleGotoXY(5, 3);
     StdoutPrintf("hello\nworld");
     const uint8_t* video = VideoMemory();
     const bool placed = std::memcmp(video + (2 * 80 + 4) * 2, "h", 1) == 0 &&
                         std::memcmp(video + (3 * 80 + 0) * 2, "w", 1) == 0;
     const bool cursor = ConsoleWhereX() == 6 && ConsoleWhereY() == 4;
-    TerminalRestore(false);
+    TerminalRestore(VideoPicture(), false);
     return placed && cursor ? 0 : 10;
   });
   const int status = Finish(run);
@@ -274,7 +275,7 @@ TEST(TerminalOnPty, StandardOutputGoesThroughTheScreen) {
 TEST(TerminalOnPty, OnlyPrintingLeavesTheTerminalAsItWas) {
   if (!PtyAvailable()) GTEST_SKIP() << "no pseudo-terminals on this machine";
   PtyRun run = StartOnPty([]() -> int {
-    PlatformStartTerminal();
+    PlatformStart(TerminalBackend());
     StdoutPrintf("usage: line one\nline two\n");
     ProcessExit(1);
   });
@@ -289,7 +290,7 @@ TEST(TerminalOnPty, OnlyPrintingLeavesTheTerminalAsItWas) {
 TEST(TerminalOnPty, FailedExecTakesTheTerminalBack) {
   if (!PtyAvailable()) GTEST_SKIP() << "no pseudo-terminals on this machine";
   PtyRun run = StartOnPty([]() -> int {
-    PlatformStartTerminal();
+    PlatformStart(TerminalBackend());
     VideoSetMode3();
     ConsoleFlush();
     if (ProcessExecv("no-such-program-here", {"no-such-program-here"}) != -1) return 10;
@@ -317,7 +318,7 @@ TEST(TerminalWithoutTty, KeyReadStopsWithAMessage) {
   if (child == 0) {
     setsid();  // a new session has no controlling terminal
     dup2(errors[1], STDERR_FILENO);
-    PlatformStartTerminal();
+    PlatformStart(TerminalBackend());
     if (TerminalIsOpen()) _exit(10);
     ConsoleClearScreen();
     ConsoleFlush();  // draws nothing, and does not fail

@@ -3,8 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend.h"
-#include "platform/memory_backend.h"
+#include "tests/support/test_platform.h"
 #include "platform/video.h"
 #include "present/text_presenter.h"
 #include "tests/present/present_fixture.h"
@@ -91,12 +90,12 @@ TEST_F(PresenterTest, StopsAtTheTerminatorWithoutWaiting) {
   for (const char* text : texts) {
     SCOPED_TRACE(text);
     ResetScreen();
-    MemoryScriptKeys({'1'});
+    HeadlessScriptKeys({'1'});
     TextDocument document = BuiltInDocument(text);
     const Outcome outcome = Present(document, TP_MENU);
     EXPECT_FALSE(outcome.waitingForKey || outcome.stopped);
     EXPECT_EQ(outcome.result, 0);
-    EXPECT_EQ(MemoryKeysLeft(), 1u);
+    EXPECT_EQ(HeadlessKeysLeft(), 1u);
   }
 }
 
@@ -115,8 +114,8 @@ TEST_F(PresenterTest, RefusesARunTooLongForTheLineBuffer) {
     } else {
       // The run's blank falls on console column 0 and is dropped; its 149 characters run
       // from column 1 and wrap at column 80 (the next run, 51 long, goes over row 4's start).
-      EXPECT_EQ(MemoryRowText(3), Repeat('a', 80));
-      EXPECT_EQ(MemoryRowText(4).substr(0, 70), Repeat('a', 69) + static_cast<char>(kBackChar));
+      EXPECT_EQ(ScreenRowText(3), Repeat('a', 80));
+      EXPECT_EQ(ScreenRowText(4).substr(0, 70), Repeat('a', 69) + static_cast<char>(kBackChar));
     }
   }
 }
@@ -135,7 +134,7 @@ TEST(DrawBackgroundTest, DrawsWhatTheImageHoldsAndBlanksTheRest) {
       {"a header alone", 0}, {"less than a header", -4}, {"no image", -7}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    PlatformStartMemory();
+    StartTestPlatform();
     for (int i = 0; i < kVideoBytes; ++i) VideoMemory()[i] = 0xEE;  // shows any cell left undrawn
     std::vector<uint8_t> image = BackgroundScreenImage(4000);
     image.resize(static_cast<size_t>(7 + c.payload));

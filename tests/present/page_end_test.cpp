@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/memory_backend.h"
+#include "tests/support/test_platform.h"
 #include "present/text_presenter.h"
 #include "tests/present/present_fixture.h"
 #include "tests/support/recorded_fatal_error.h"
@@ -87,12 +87,12 @@ TEST_F(PresenterTest, EachModeAnswersItsOwnKeys) {
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(c.name);
     ResetScreen();
-    MemoryScriptKeys(c.keys);
+    HeadlessScriptKeys(c.keys);
     TextDocument document = c.threePages ? FileDocument(kThreePages) : BuiltInDocument("x^EP");
     const Outcome outcome = Present(document, c.mode);
     ASSERT_FALSE(outcome.waitingForKey || outcome.stopped);
     EXPECT_EQ(outcome.result, c.result);
-    EXPECT_EQ(MemoryKeysLeft(), c.keysLeft);
+    EXPECT_EQ(HeadlessKeysLeft(), c.keysLeft);
     EXPECT_EQ(ConsoleAttribute(), c.attributeAfter);
   }
 }
@@ -101,12 +101,12 @@ TEST_F(PresenterTest, EndOfTextReturnsZeroInEveryModeWithoutAFooter) {
   for (int16_t mode : {TP_MENU, TP_PAGED, TP_ANYKEY, TP_ENTER_ESC, TP_KEY_ESC, TP_ONE_TWO_ESC}) {
     SCOPED_TRACE(mode);
     ResetScreen();
-    MemoryScriptKeys({'1'});
+    HeadlessScriptKeys({'1'});
     TextDocument document = FileDocument("x^XX^EPafter^EP");
     const Outcome outcome = Present(document, mode);
     EXPECT_FALSE(outcome.waitingForKey || outcome.stopped);
     EXPECT_EQ(outcome.result, 0);
-    EXPECT_EQ(MemoryKeysLeft(), 1u);
+    EXPECT_EQ(HeadlessKeysLeft(), 1u);
     ExpectScreen({{3, 5, " x", kBlackOnGrey}});
   }
 }
@@ -143,7 +143,7 @@ TEST_F(PresenterTest, PageKeysTurnWithinTheDocument) {
   for (const PagingCase& c : cases) {
     SCOPED_TRACE(c.name);
     ResetScreen();
-    MemoryScriptKeys(c.keys);
+    HeadlessScriptKeys(c.keys);
     TextDocument document = FileDocument(kThreePages);
     EXPECT_TRUE(Present(document, TP_PAGED).waitingForKey);
     ExpectScreen(PagedScreen(c.page));
@@ -153,7 +153,7 @@ TEST_F(PresenterTest, PageKeysTurnWithinTheDocument) {
 TEST_F(PresenterTest, APageTurnKeepsTheLineStartFlag) {
   // The first page end stands after text, so the second page's leading file line end is
   // not swallowed and shows as an empty file line.
-  MemoryScriptKeys({0, kPageDown});
+  HeadlessScriptKeys({0, kPageDown});
   TextDocument document = FileDocument("one^EP\r\ntwo\r\n^EP\r\n");
   EXPECT_TRUE(Present(document, TP_PAGED).waitingForKey);
   ExpectScreen({{3, 5, "  ", kBlackOnGrey},
@@ -164,21 +164,21 @@ TEST_F(PresenterTest, APageTurnKeepsTheLineStartFlag) {
 }
 
 TEST_F(PresenterTest, AnyKeyDropsKeysTypedBeforeTheFooter) {
-  MemoryScriptKeys({'a', 'b', 0, 59});
+  HeadlessScriptKeys({'a', 'b', 0, 59});
   TextDocument document = BuiltInDocument("x^EP");
   EXPECT_TRUE(Present(document, TP_ANYKEY).waitingForKey);
-  EXPECT_EQ(MemoryKeysLeft(), 0u);
+  EXPECT_EQ(HeadlessKeysLeft(), 0u);
 
   // A key that arrives after the flush is read as one byte: an extended key's scan code
   // is still waiting afterwards.
   ResetScreen();
-  MemorySetKeyWaitingDelay(1);
-  MemoryScriptKeys({0, 59});
+  ScriptKeyWaitingDelay(1);
+  HeadlessScriptKeys({0, 59});
   document = BuiltInDocument("x^EP");
   const Outcome outcome = Present(document, TP_ANYKEY);
   EXPECT_FALSE(outcome.waitingForKey);
   EXPECT_EQ(outcome.result, 0);
-  EXPECT_EQ(MemoryKeysLeft(), 1u);
+  EXPECT_EQ(HeadlessKeysLeft(), 1u);
   EXPECT_EQ(ConsoleAttribute(), kWhiteOnRed);
 }
 

@@ -4,8 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend.h"
-#include "platform/memory_backend.h"
+#include "tests/support/test_platform.h"
 #include "present/markup.h"
 #include "tests/support/recorded_fatal_error.h"
 
@@ -79,7 +78,7 @@ std::string PageEnds(int count) {
 }
 
 TEST(IndexPagesTest, ThirtyNinePageEndsAreTheMost) {
-  PlatformStartMemory();
+  StartTestPlatform();
   Indexed indexed;
   Index(indexed, PageEnds(39));
   EXPECT_EQ(indexed.document.numPages, 39);

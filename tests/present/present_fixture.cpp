@@ -2,8 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/backend.h"
-#include "platform/memory_backend.h"
+#include "tests/support/test_platform.h"
 #include "platform/video.h"
 #include "present/markup.h"
 #include "present/text_presenter.h"
@@ -21,7 +20,7 @@ void PresenterTest::SetUp() {
 }
 
 void PresenterTest::ResetScreen() {
-  PlatformStartMemory();
+  StartTestPlatform();
   recursing = 0;
   g_fatalMessage.clear();
   BackgroundImage = FarPtr{background_.data(), static_cast<uint32_t>(background_.size()), 0};
@@ -89,10 +88,10 @@ void PresenterTest::ExpectScreen(const std::vector<Placement>& placements) {
       const int index = ((row - 1) * kScreenColumns + (column - 1)) * 2;
       wantText.push_back(static_cast<char>(expected[index]));
       wantAttrs += Hex(expected[index + 1]);
-      gotAttrs += Hex(MemoryCellAttr(column, row));
-      same = same && expected[index] == MemoryCellChar(column, row) && expected[index + 1] == MemoryCellAttr(column, row);
+      gotAttrs += Hex(ScreenCellAttr(column, row));
+      same = same && expected[index] == ScreenCellChar(column, row) && expected[index + 1] == ScreenCellAttr(column, row);
     }
-    EXPECT_TRUE(same) << "row " << row << "\n want: " << wantText << "\n  got: " << MemoryRowText(row)
+    EXPECT_TRUE(same) << "row " << row << "\n want: " << wantText << "\n  got: " << ScreenRowText(row)
                       << "\n want attrs: " << wantAttrs << "\n  got attrs: " << gotAttrs;
   }
 }

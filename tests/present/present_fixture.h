@@ -1,4 +1,4 @@
-// Presenting texts on the memory backend over a recognisable background, and comparing
+// Presenting texts on the headless backend over a recognisable background, and comparing
 // whole screens cell by cell.
 #pragma once
 #include <gtest/gtest.h>
@@ -41,7 +41,7 @@ class PresenterTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  // A fresh start for the next row of a table: memory backend, background drawn.
+  // A fresh start for the next row of a table: headless backend, background drawn.
   void ResetScreen();
 
   // A text as the shell's built-in dialogs hold it: used as given.

@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend.h"
-#include "platform/memory_backend.h"
+#include "tests/support/test_platform.h"
 #include "platform/video.h"
 #include "present/markup.h"
 #include "present/text_presenter.h"
@@ -76,7 +75,7 @@ class RenderTest : public ::testing::Test {
 
   // The screen this process shows on `page`, prepared as the menu loop prepares a text.
   std::string PresentInProcess(int page) {
-    PlatformStartMemory();
+    StartTestPlatform();
     std::vector<uint8_t> text(kDocument.begin(), kDocument.end());
     text.back() = 0;
     TextDocument document;
@@ -90,7 +89,7 @@ class RenderTest : public ::testing::Test {
     IndexPages(document);
     BackgroundImage = FarPtr{background_.data(), static_cast<uint32_t>(background_.size()), 0};
     DrawBackground();
-    for (int turn = 1; turn < page; ++turn) MemoryScriptKeys({0, kPageDown});
+    for (int turn = 1; turn < page; ++turn) HeadlessScriptKeys({0, kPageDown});
     EXPECT_THROW(TextPresenter(document, TP_PAGED), ProcessEnded);
     BackgroundImage = FarPtr{};
     return std::string(reinterpret_cast<const char*>(VideoMemory()), kVideoBytes);

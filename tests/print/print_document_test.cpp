@@ -4,9 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend.h"
+#include "tests/support/test_platform.h"
 #include "platform/farheap.h"
-#include "platform/memory_backend.h"
 #include "shell/print_document.h"
 #include "tests/print/paper.h"
 #include "tests/support/recorded_fatal_error.h"
@@ -22,10 +21,10 @@ std::string Repeat(const std::string& piece, int times) {
 class PrintDocumentTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    PlatformStartMemory();
+    StartTestPlatform();
     g_fatalMessage.clear();
   }
-  void TearDown() override { PlatformStartMemory(); }  // releases the far blocks
+  void TearDown() override { StartTestPlatform(); }  // releases the far blocks
 };
 
 struct LayoutCase {
@@ -101,11 +100,11 @@ std::vector<LayoutCase> LayoutCases() {
 TEST_F(PrintDocumentTest, LaysOutEachCaseByteForByte) {
   for (const LayoutCase& c : LayoutCases()) {
     SCOPED_TRACE(c.name);
-    PlatformStartMemory();
+    StartTestPlatform();
     TextDocument document = PreparedDocument(c.text, c.left, c.right);
     EXPECT_EQ(PrintDocument(document), 0);
-    EXPECT_EQ(MemoryPrinterBytes(), c.paper);
-    EXPECT_EQ(MemoryPrinterDocuments(), std::vector<bool>{false});
+    EXPECT_EQ(HeadlessPrinterBytes(), c.paper);
+    EXPECT_EQ(HeadlessPrinterDocuments(), std::vector<bool>{false});
   }
 }
 
@@ -122,15 +121,15 @@ TEST_F(PrintDocumentTest, PageCountDecidesWhereThePaperEnds) {
   TextDocument document = PreparedDocument("One \n^EP \nTwo \n^EP");
   document.numPages = 0;
   EXPECT_EQ(PrintDocument(document), 0);
-  EXPECT_EQ(MemoryPrinterBytes(), PaperTop() + PaperLine("One ") + "\f");
+  EXPECT_EQ(HeadlessPrinterBytes(), PaperTop() + PaperLine("One ") + "\f");
 
   // More pages counted than the table holds starts: printing ends where the table ends.
-  PlatformStartMemory();
+  StartTestPlatform();
   document = PreparedDocument("One \n^EP \nTwo \n^EP");
   document.numPages = 3;
   document.pages[2] = FarPtr{};
   EXPECT_EQ(PrintDocument(document), 0);
-  EXPECT_EQ(MemoryPrinterBytes(), PaperTop() + PaperLine("One ") + PaperPageGap() + PaperLine("Two ") + PaperNewSheet() + "\f");
+  EXPECT_EQ(HeadlessPrinterBytes(), PaperTop() + PaperLine("One ") + PaperPageGap() + PaperLine("Two ") + PaperNewSheet() + "\f");
 }
 
 TEST_F(PrintDocumentTest, RunOfOneHundredFiftyIsFatal) {
@@ -143,8 +142,8 @@ TEST_F(PrintDocumentTest, TextWithoutTerminatorInItsBlockPrintsNothing) {
   TextDocument document = PreparedDocument("abc");
   FarAddress(document.pages[0])[3] = 'd';  // the terminator overwritten: the block ends unterminated
   EXPECT_EQ(PrintDocument(document), 0);
-  EXPECT_EQ(MemoryPrinterBytes(), "");
-  EXPECT_EQ(MemoryPrinterDocuments(), std::vector<bool>{false});
+  EXPECT_EQ(HeadlessPrinterBytes(), "");
+  EXPECT_EQ(HeadlessPrinterDocuments(), std::vector<bool>{false});
 }
 
 // Steps of "One \n^EP \nTwo \n^EP": run One, page end, run Two, page end.
@@ -152,36 +151,36 @@ const char kTwoPages[] = "One \n^EP \nTwo \n^EP";
 
 TEST_F(PrintDocumentTest, EscapeStopsBeforeTheNextStep) {
   TextDocument document = PreparedDocument(kTwoPages);
-  MemoryScriptKeys({27});
-  MemorySetKeyWaitingDelay(2);  // ESC arrives after two steps
+  HeadlessScriptKeys({27});
+  ScriptKeyWaitingDelay(2);  // ESC arrives after two steps
   EXPECT_EQ(PrintDocument(document), 1);
-  EXPECT_EQ(MemoryPrinterBytes(), PaperTop() + PaperLine("One ") + PaperPageGap());
-  EXPECT_EQ(MemoryPrinterDocuments(), std::vector<bool>{true});
+  EXPECT_EQ(HeadlessPrinterBytes(), PaperTop() + PaperLine("One ") + PaperPageGap());
+  EXPECT_EQ(HeadlessPrinterDocuments(), std::vector<bool>{true});
 }
 
 TEST_F(PrintDocumentTest, EscapeDropsTheLineBeingAssembled) {
   TextDocument document = PreparedDocument("One^FG1Two \n^EP");
-  MemoryScriptKeys({27});
-  MemorySetKeyWaitingDelay(2);  // after the run "One" and the colour code
+  HeadlessScriptKeys({27});
+  ScriptKeyWaitingDelay(2);  // after the run "One" and the colour code
   EXPECT_EQ(PrintDocument(document), 1);
-  EXPECT_EQ(MemoryPrinterBytes(), PaperTop());
+  EXPECT_EQ(HeadlessPrinterBytes(), PaperTop());
 }
 
 TEST_F(PrintDocumentTest, OtherKeysAreConsumedAndPrintingGoesOn) {
   TextDocument document = PreparedDocument(kTwoPages);
-  MemoryScriptKeys({'x', 0, 72, 13});  // a letter, an extended key, ENTER
+  HeadlessScriptKeys({'x', 0, 72, 13});  // a letter, an extended key, ENTER
   EXPECT_EQ(PrintDocument(document), 0);
-  EXPECT_EQ(MemoryKeysLeft(), 0u);
-  EXPECT_EQ(MemoryPrinterBytes(), PaperTop() + PaperLine("One ") + PaperPageGap() + PaperLine("Two ") + "\f");
-  EXPECT_EQ(MemoryPrinterDocuments(), std::vector<bool>{false});
+  EXPECT_EQ(HeadlessKeysLeft(), 0u);
+  EXPECT_EQ(HeadlessPrinterBytes(), PaperTop() + PaperLine("One ") + PaperPageGap() + PaperLine("Two ") + "\f");
+  EXPECT_EQ(HeadlessPrinterDocuments(), std::vector<bool>{false});
 }
 
 TEST_F(PrintDocumentTest, EscapeAfterAnotherKeyStillStops) {
   TextDocument document = PreparedDocument(kTwoPages);
-  MemoryScriptKeys({'x', 27});
-  MemorySetKeyWaitingDelay(1);  // x before step 2, ESC before step 4 (the last page end)
+  HeadlessScriptKeys({'x', 27});
+  ScriptKeyWaitingDelay(1);  // x before step 2, ESC before step 4 (the last page end)
   EXPECT_EQ(PrintDocument(document), 1);
-  EXPECT_EQ(MemoryPrinterBytes(), PaperTop() + PaperLine("One ") + PaperPageGap() + PaperLine("Two "));
+  EXPECT_EQ(HeadlessPrinterBytes(), PaperTop() + PaperLine("One ") + PaperPageGap() + PaperLine("Two "));
 }
 
 TEST_F(PrintDocumentTest, EachCallIsOneDocument) {
@@ -189,8 +188,8 @@ TEST_F(PrintDocumentTest, EachCallIsOneDocument) {
   TextDocument second = PreparedDocument("B \n^XX");
   EXPECT_EQ(PrintDocument(first), 0);
   EXPECT_EQ(PrintDocument(second), 0);
-  EXPECT_EQ(MemoryPrinterDocuments(), (std::vector<bool>{false, false}));
-  EXPECT_EQ(MemoryPrinterBytes(), PaperTop() + PaperLine("A ") + "\f" + PaperTop() + PaperLine("B "));
+  EXPECT_EQ(HeadlessPrinterDocuments(), (std::vector<bool>{false, false}));
+  EXPECT_EQ(HeadlessPrinterBytes(), PaperTop() + PaperLine("A ") + "\f" + PaperTop() + PaperLine("B "));
 }
 
 TEST_F(PrintDocumentTest, ReadyOnlyOnStatusNinetyHex) {
@@ -200,14 +199,14 @@ TEST_F(PrintDocumentTest, ReadyOnlyOnStatusNinetyHex) {
   } cases[] = {{0x90, 1}, {0x10, 0}, {0x80, 0}, {0x91, 0}, {0x98, 0}, {0xB0, 0}, {0xD0, 0}, {0x96, 0}, {0x00, 0}, {0xFF, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "status " << std::hex << int(c.status));
-    MemorySetPrinterStatus(c.status);
+    HeadlessSetPrinterStatus(c.status);
     EXPECT_EQ(PrinterReady(), c.ready);
   }
 }
 
 TEST_F(PrintDocumentTest, FormFeedIsOneByte) {
   PrinterFormFeed();
-  EXPECT_EQ(MemoryPrinterBytes(), "\f");
+  EXPECT_EQ(HeadlessPrinterBytes(), "\f");
 }
 
 }  // namespace

@@ -20,12 +20,12 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/test_platform.h"
 #include "platform/backend.h"
-#include "platform/backend_state.h"
-#include "platform/memory_backend.h"
 #include "platform/printer.h"
 #include "platform/process.h"
 #include "platform/spooler.h"
+#include "platform/terminal_backend.h"
 #include "shell/print_document.h"
 #include "tests/print/paper.h"
 
@@ -114,16 +114,16 @@ class SpoolerTest : public ::testing::Test {
     unsetenv("LPDEST");
     unsetenv("PRINTER");
     Admin("cancel", "-a");  // a job left by an earlier failure must not decide this test
-    PlatformStartMemory();
+    StartTestPlatform();
   }
   void TearDown() override {
     unsetenv("LPDEST");
-    PlatformStartMemory();  // the memory backend again, and the far blocks released
+    StartTestPlatform();  // the headless backend again, and the far blocks released
   }
 
-  // The printer services go to the print spooler, as after PlatformStartTerminal, without
-  // taking over a terminal (so no key is ever waiting).
-  static void PrintOnTheSpooler() { g_backend = Backend::Terminal; }
+  // The printer services go to the print spooler: the terminal backend, without taking over a
+  // terminal (so no key is ever waiting).
+  static void PrintOnTheSpooler() { UseBackend(TerminalBackend()); }
 
   // Prints through PrintDocument and returns the bytes of the one job the capture queue stored.
   static std::string PrintAndCapture(const std::string& text) {
@@ -220,11 +220,11 @@ TEST_F(SpoolerTest, EscapeCancelsTheJobAndLeavesNoneBehind) {
   // The stream up to the ESC, as the memory printer records it, then what the printer layer
   // does with it on the spooler.
   TextDocument document = PreparedDocument(kThreePages);
-  MemoryScriptKeys({27});
-  MemorySetKeyWaitingDelay(3);
+  HeadlessScriptKeys({27});
+  ScriptKeyWaitingDelay(3);
   ASSERT_EQ(PrintDocument(document), 1);
-  const std::string stopped = MemoryPrinterBytes();
-  ASSERT_EQ(MemoryPrinterDocuments(), std::vector<bool>{true});
+  const std::string stopped = HeadlessPrinterBytes();
+  ASSERT_EQ(HeadlessPrinterDocuments(), std::vector<bool>{true});
 
   const std::set<fs::path> before = CapturedJobs();
   const std::string completedBefore = Admin("lpstat", "-W completed -o capture");

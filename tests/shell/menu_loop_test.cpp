@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "platform/backend.h"
+#include "tests/support/test_platform.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -33,16 +33,16 @@ class MenuStateTest : public ::testing::TestWithParam<MenuCase> {};
 
 TEST_P(MenuStateTest, KeysLeadToTheirScreen) {
   const MenuCase& c = GetParam();
-  PlatformStartMemory();
+  StartTestPlatform();
   DataFolder folder;
   WriteWorkingSet(folder);
-  MemorySetPrinterStatus(c.printerReady ? 0x90 : 0x08);
-  MemoryScriptKeys(c.keys);
+  HeadlessSetPrinterStatus(c.printerReady ? 0x90 : 0x08);
+  HeadlessScriptKeys(c.keys);
   const ShellRun run = RunShell({});
   ASSERT_TRUE(run.ended);
   EXPECT_TRUE(run.end.keysRanOut);
   EXPECT_TRUE(ScreenShows(c.screenAtEnd)) << "expected " << c.screenAtEnd;
-  const std::string& paper = MemoryPrinterBytes();
+  const std::string& paper = HeadlessPrinterBytes();
   size_t from = 0;
   for (const std::string& text : c.printed) {
     const size_t at = paper.find(text, from);
@@ -94,80 +94,80 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(MenuLoop, DoneScreenTakesAnyKeyEscIncluded) {
   const std::vector<std::vector<int>> anyKeys = {{kEsc}, {'z'}, {0, 59}};  // ESC, a letter, F1
   for (const std::vector<int>& key : anyKeys) {
-    PlatformStartMemory();
+    StartTestPlatform();
     DataFolder folder;
     WriteWorkingSet(folder);
-    MemorySetPrinterStatus(0x90);
-    MemoryHoldKeysUntilDocuments(4);  // the key comes once the manual is on paper
-    MemoryScriptKeys({'4', '1', kEnter});
-    MemoryScriptKeys(key);
+    HeadlessSetPrinterStatus(0x90);
+    ScriptHoldKeysUntilDocuments(4);  // the key comes once the manual is on paper
+    HeadlessScriptKeys({'4', '1', kEnter});
+    HeadlessScriptKeys(key);
     const ShellRun run = RunShell({});
     ASSERT_TRUE(run.ended);
     EXPECT_TRUE(ScreenShows(kMenuScreen)) << key[0];
-    EXPECT_EQ(MemoryPrinterDocuments(), std::vector<bool>(4, false)) << key[0];
+    EXPECT_EQ(HeadlessPrinterDocuments(), std::vector<bool>(4, false)) << key[0];
   }
 }
 
 TEST(MenuLoop, ManualPrintingShowsItsProgressTexts) {
-  PlatformStartMemory();
+  StartTestPlatform();
   DataFolder folder;
   WriteWorkingSet(folder);
-  MemorySetPrinterStatus(0x90);
-  MemoryStopWhenPrinted("Main menu text");
-  MemoryScriptKeys({'4', '1', kEnter});
+  HeadlessSetPrinterStatus(0x90);
+  ScriptStopWhenPrinted("Main menu text");
+  HeadlessScriptKeys({'4', '1', kEnter});
   const ShellRun run = RunShell({});
   ASSERT_TRUE(run.ended);
   EXPECT_EQ(Row(12).substr(29, 23), "Printing User's Manual.");
-  EXPECT_EQ(MemoryCellAttr(30, 12), 0x71);
+  EXPECT_EQ(ScreenCellAttr(30, 12), 0x71);
   EXPECT_EQ(Row(22).substr(30, 18), "Press ESC to abort");
-  EXPECT_EQ(MemoryCellAttr(31, 22), 0x74);
-  EXPECT_EQ(MemoryCellChar(1, 1), 0xB0);  // over the background
+  EXPECT_EQ(ScreenCellAttr(31, 22), 0x74);
+  EXPECT_EQ(ScreenCellChar(1, 1), 0xB0);  // over the background
   EXPECT_FALSE(ScreenShows(kManualConfirm));
 }
 
 TEST(MenuLoop, OrderFormPrintsUnderItsConfirmationScreen) {
-  PlatformStartMemory();
+  StartTestPlatform();
   DataFolder folder;
   WriteWorkingSet(folder);
-  MemorySetPrinterStatus(0x90);
-  MemoryStopWhenPrinted("Order form");
-  MemoryScriptKeys({'4', '2', kEnter});
+  HeadlessSetPrinterStatus(0x90);
+  ScriptStopWhenPrinted("Order form");
+  HeadlessScriptKeys({'4', '2', kEnter});
   const ShellRun run = RunShell({});
   ASSERT_TRUE(run.ended);
   EXPECT_TRUE(ScreenShows(kOrderConfirm));
 }
 
 TEST(MenuLoop, EscDuringTheThirdManualDocumentSkipsTheFourthAndTheDoneScreen) {
-  PlatformStartMemory();
+  StartTestPlatform();
   DataFolder folder;
   WriteWorkingSet(folder);
-  MemorySetPrinterStatus(0x90);
-  MemoryHoldKeysUntilPrinted("Instructions one");
-  MemoryScriptKeys({'4', '1', kEnter, kEsc});
+  HeadlessSetPrinterStatus(0x90);
+  ScriptHoldKeysUntilPrinted("Instructions one");
+  HeadlessScriptKeys({'4', '1', kEnter, kEsc});
   const ShellRun run = RunShell({});
   ASSERT_TRUE(run.ended);
   EXPECT_TRUE(run.end.keysRanOut);
-  const std::string& paper = MemoryPrinterBytes();
+  const std::string& paper = HeadlessPrinterBytes();
   EXPECT_NE(paper.find("Quick notes"), std::string::npos);
   EXPECT_EQ(paper.find("Instructions three"), std::string::npos);
   EXPECT_EQ(paper.find("Products list"), std::string::npos);
   EXPECT_TRUE(ScreenShows(kMenuScreen));
   EXPECT_FALSE(ScreenShows(kDoneScreen));
-  ASSERT_EQ(MemoryPrinterDocuments().size(), 3u);
-  EXPECT_TRUE(MemoryPrinterDocuments().back());  // the third was cancelled
+  ASSERT_EQ(HeadlessPrinterDocuments().size(), 3u);
+  EXPECT_TRUE(HeadlessPrinterDocuments().back());  // the third was cancelled
 }
 
 TEST(MenuLoop, EscDuringTheOrderFormReturnsToTheMenu) {
-  PlatformStartMemory();
+  StartTestPlatform();
   DataFolder folder;
   WriteWorkingSet(folder);
   folder.Write("ORDER.SHL", "Order page one\r\n^EP\r\nOrder page two\r\n^EP\r\n");
-  MemorySetPrinterStatus(0x90);
-  MemoryHoldKeysUntilPrinted("Order page one");
-  MemoryScriptKeys({'4', '2', kEnter, kEsc});
+  HeadlessSetPrinterStatus(0x90);
+  ScriptHoldKeysUntilPrinted("Order page one");
+  HeadlessScriptKeys({'4', '2', kEnter, kEsc});
   const ShellRun run = RunShell({});
   ASSERT_TRUE(run.ended);
-  EXPECT_EQ(MemoryPrinterBytes().find("Order page two"), std::string::npos);
+  EXPECT_EQ(HeadlessPrinterBytes().find("Order page two"), std::string::npos);
   EXPECT_TRUE(ScreenShows(kMenuScreen));
 }
 
@@ -187,32 +187,32 @@ class ExecTest : public ::testing::TestWithParam<ExecCase> {};
 
 TEST_P(ExecTest, HandsOverWithItsArguments) {
   const ExecCase& c = GetParam();
-  PlatformStartMemory();
+  StartTestPlatform();
   DataFolder folder;
   WriteWorkingSet(folder);
-  MemoryScriptKeys({c.key});
+  HeadlessScriptKeys({c.key});
   const ShellRun run = RunShell(c.shellArgs);
   ASSERT_TRUE(run.ended);
   EXPECT_TRUE(run.end.byExec);
-  ASSERT_EQ(MemoryExecs().size(), 1u);
-  EXPECT_EQ(MemoryExecs()[0].program, c.program);
-  EXPECT_EQ(MemoryExecs()[0].args, c.execArgs);
+  ASSERT_EQ(HeadlessExecs().size(), 1u);
+  EXPECT_EQ(HeadlessExecs()[0].program, c.program);
+  EXPECT_EQ(HeadlessExecs()[0].args, c.execArgs);
   // The menu screen stays as it is at the hand-over.
   EXPECT_TRUE(ScreenShows(kMenuScreen));
 }
 
 TEST_P(ExecTest, FailedStartEndsWithItsMessage) {
   const ExecCase& c = GetParam();
-  PlatformStartMemory();
+  StartTestPlatform();
   DataFolder folder;
   WriteWorkingSet(folder);
-  MemorySetExecFails(true);
-  MemoryScriptKeys({c.key});
+  HeadlessSetExecFails(true);
+  HeadlessScriptKeys({c.key});
   const ShellRun run = RunShell(c.shellArgs);
   ASSERT_TRUE(run.ended);
   EXPECT_FALSE(run.end.byExec);
   EXPECT_EQ(run.end.code, 0);
-  EXPECT_EQ(MemoryStdout(), c.failure);
+  EXPECT_EQ(HeadlessStdout(), c.failure);
   EXPECT_EQ(Row(1).substr(0, c.failure.size() - 1), c.failure.substr(0, c.failure.size() - 1));
 }
 
@@ -238,24 +238,24 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MenuLoop, MenuWithoutPageEndStillAnswersItsKeys) {
-  PlatformStartMemory();
+  StartTestPlatform();
   DataFolder folder;
   WriteWorkingSet(folder);
   folder.Write("MENU.SHL", "A menu with no page end^XX\r\n");
-  MemoryScriptKeys({'x', '5'});
+  HeadlessScriptKeys({'x', '5'});
   const ShellRun run = RunShell({});
   ASSERT_TRUE(run.ended);
   EXPECT_TRUE(run.end.byExec);
-  ASSERT_EQ(MemoryExecs().size(), 1u);
-  EXPECT_EQ(MemoryExecs()[0].program, "GAME.EXE");
+  ASSERT_EQ(HeadlessExecs().size(), 1u);
+  EXPECT_EQ(HeadlessExecs()[0].program, "GAME.EXE");
 }
 
 TEST(MenuLoop, LastByteOfADocumentIsNeverShown) {
-  PlatformStartMemory();
+  StartTestPlatform();
   DataFolder folder;
   WriteWorkingSet(folder);
   folder.Write("QUICK.SHL", "Last byte hidden^EP!");
-  MemoryScriptKeys({'1'});
+  HeadlessScriptKeys({'1'});
   const ShellRun run = RunShell({});
   ASSERT_TRUE(run.ended);
   EXPECT_TRUE(ScreenShows("Last byte hidden"));

@@ -58,7 +58,7 @@ ShellRun RunShell(const std::vector<std::string>& args) {
   return run;
 }
 
-std::string Row(int row) { return MemoryRowText(row); }
+std::string Row(int row) { return ScreenRowText(row); }
 
 bool ScreenShows(const std::string& text) {
   for (int row = 1; row <= 25; ++row)

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/memory_backend.h"
+#include "tests/support/test_platform.h"
 
 struct ShellRun {
   bool ended = false;      // ProcessEnded was thrown

@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "platform/backend.h"
+#include "tests/support/test_platform.h"
 #include "platform/console.h"
 #include "shell_fixture.h"
 
@@ -31,12 +31,12 @@ void PrintTo(const SwitchCase& c, std::ostream* out) { *out << c.name; }
 class SwitchTest : public ::testing::TestWithParam<SwitchCase> {};
 
 TEST_P(SwitchTest, WritesItsScreenAndReturnsZero) {
-  PlatformStartMemory();
+  StartTestPlatform();
   DataFolder folder;  // empty: a switch must not load anything
   const ShellRun run = RunShell(GetParam().args);
   ASSERT_FALSE(run.ended);
   EXPECT_EQ(run.returned, 0);
-  EXPECT_EQ(MemoryStdout(), GetParam().expected);
+  EXPECT_EQ(HeadlessStdout(), GetParam().expected);
   // Written on a cleared screen from the top-left corner.
   EXPECT_EQ(Row(1).substr(0, 27), "Tarnwick Text Shell Program");
 }
@@ -61,7 +61,7 @@ void PrintTo(const LoadFailure& c, std::ostream* out) { *out << c.name; }
 class LoadFailureTest : public ::testing::TestWithParam<LoadFailure> {};
 
 TEST_P(LoadFailureTest, EndsWithItsMessageOnAClearedScreen) {
-  PlatformStartMemory();
+  StartTestPlatform();
   DataFolder folder;
   WriteWorkingSet(folder);
   folder.Write("NAME.SHL", GetParam().nameFile);
@@ -71,12 +71,12 @@ TEST_P(LoadFailureTest, EndsWithItsMessageOnAClearedScreen) {
   EXPECT_FALSE(run.end.byExec);
   EXPECT_FALSE(run.end.keysRanOut);
   EXPECT_EQ(run.end.code, 0);
-  EXPECT_EQ(MemoryStdout(), GetParam().message);
+  EXPECT_EQ(HeadlessStdout(), GetParam().message);
   const std::string firstLine = GetParam().message.substr(0, GetParam().message.size() - 1);
   EXPECT_EQ(Row(1), firstLine + std::string(80 - firstLine.size(), ' '));
   for (int row = 2; row <= 25; ++row) EXPECT_EQ(Row(row), std::string(80, ' ')) << "row " << row;
-  EXPECT_EQ(MemoryCellAttr(1, 1), 0x07);
-  EXPECT_EQ(MemoryCellAttr(80, 25), 0x07);
+  EXPECT_EQ(ScreenCellAttr(1, 1), 0x07);
+  EXPECT_EQ(ScreenCellAttr(80, 25), 0x07);
   EXPECT_TRUE(ConsoleCursorVisible());
   EXPECT_EQ(ConsoleWhereX(), 1);
   EXPECT_EQ(ConsoleWhereY(), 2);
@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Startup, NameOfEightBytesIsAcceptedAndTheMenuComesUp) {
-  PlatformStartMemory();
+  StartTestPlatform();
   DataFolder folder;
   WriteWorkingSet(folder);
   folder.Write("NAME.SHL", "ABCDEFGH");
@@ -112,7 +112,7 @@ TEST(Startup, NameOfEightBytesIsAcceptedAndTheMenuComesUp) {
 }
 
 TEST(Startup, NameFilesMatchRegardlessOfLetterCase) {
-  PlatformStartMemory();
+  StartTestPlatform();
   DataFolder folder;
   WriteWorkingSet(folder);
   folder.Remove("MENU.SHL");
@@ -124,16 +124,16 @@ TEST(Startup, NameFilesMatchRegardlessOfLetterCase) {
 }
 
 TEST(Startup, ShortBackgroundIsDrawnAsFarAsItGoes) {
-  PlatformStartMemory();
+  StartTestPlatform();
   DataFolder folder;
   WriteWorkingSet(folder);
   folder.Write("BKGND.SHL", TestBackground().substr(0, 7 + 160));  // the first row only
   const ShellRun run = RunShell({});
   ASSERT_TRUE(run.ended);
-  EXPECT_EQ(MemoryCellChar(80, 1), 0xB0);
-  EXPECT_EQ(MemoryCellAttr(80, 1), 0x17);
-  EXPECT_EQ(MemoryCellChar(80, 24), ' ');
-  EXPECT_EQ(MemoryCellAttr(80, 24), 0x07);
+  EXPECT_EQ(ScreenCellChar(80, 1), 0xB0);
+  EXPECT_EQ(ScreenCellAttr(80, 1), 0x17);
+  EXPECT_EQ(ScreenCellChar(80, 24), ' ');
+  EXPECT_EQ(ScreenCellAttr(80, 24), 0x07);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "platform/fatal_error.h"
-#include "platform/memory_backend.h"
+#include "tests/support/test_platform.h"
 
 std::string g_fatalMessage;
 

@@ -1,5 +1,5 @@
 // A FatalError for in-process tests: it keeps the formatted message and ends the "program" by
-// throwing ProcessEnded with exit code 0, as the memory backend's exit does.
+// throwing ProcessEnded with exit code 0, as the headless backend's exit does.
 #pragma once
 #include <string>
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/backend.h"
+#include "tests/support/test_platform.h"
 #include "tools/shlkit_commands.h"
 #include "viewer_test_support.h"
 
@@ -26,7 +26,7 @@ struct Outcome {
 };
 
 Outcome Lib(std::vector<std::string> args) {
-  PlatformStartMemory();
+  StartTestPlatform();
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "loader/byte_streams.h"
-#include "platform/backend.h"
+#include "tests/support/test_platform.h"
 #include "platform/files.h"
 #include "viewer/lzss.h"
 #include "viewer_test_support.h"
@@ -41,7 +41,7 @@ void FillRingTail(char fill) {
 
 class LZSSDecoder : public ::testing::Test {
  protected:
-  void SetUp() override { PlatformStartMemory(); }
+  void SetUp() override { StartTestPlatform(); }
 };
 
 struct StreamCase {

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "loader/byte_streams.h"
-#include "platform/backend.h"
+#include "tests/support/test_platform.h"
 #include "tools/lzss_encoder.h"
 #include "viewer/lzss.h"
 #include "viewer_test_support.h"
@@ -66,7 +66,7 @@ TEST(LZSSEncoder, EveryInputDecodesBackExactly) {
   };
   for (const RoundTrip& row : cases) {
     SCOPED_TRACE(row.shows);
-    PlatformStartMemory();
+    StartTestPlatform();
     SpoilRingTail();
     const std::string stream = LZSSEncode(row.raw);
     const std::string decoded = Decode(stream, row.raw.size());
@@ -76,7 +76,7 @@ TEST(LZSSEncoder, EveryInputDecodesBackExactly) {
 }
 
 TEST(LZSSEncoder, RepeatsBecomeReferences) {
-  PlatformStartMemory();
+  StartTestPlatform();
   // 18 bytes a reference, two bytes each, one flag byte per eight items.
   EXPECT_LE(LZSSEncode(std::string(4000, ' ')).size(), 4000u / 18 * 2 + 4000u / 18 / 8 + 4);
   std::string prose;

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "loader/byte_streams.h"
-#include "platform/backend.h"
+#include "tests/support/test_platform.h"
 #include "viewer/lzss.h"
 #include "viewer_test_support.h"
 
@@ -102,7 +102,7 @@ std::string DecodeMemoryToStream(const std::string& stream, uint32_t limit) {
 }
 
 TEST(LZSSModel, RandomStreamsDecodeAsTheRulesSay) {
-  PlatformStartMemory();
+  StartTestPlatform();
   LzssModel model;
   // Both rings' last 18 positions start out the same: 18 literals written from 4078.
   const std::string prime = "\xFF" "ABCDEFGH" "\xFF" "IJKLMNOP" "\x03" "QR";
@@ -137,7 +137,7 @@ TEST(LZSSModel, RandomStreamsDecodeAsTheRulesSay) {
 // wherever the output ends relative to the ring's wrap. A reference to position 4078 of
 // length 18, first thing in a stream, shows those positions as the previous call left them.
 TEST(LZSSModel, RingTailAfterDecodesIntoMemory) {
-  PlatformStartMemory();
+  StartTestPlatform();
   LzssModel model;
   const std::string prime = "\xFF" "abcdefgh" "\xFF" "ijklmnop" "\x03" "qr";
   ASSERT_EQ(model.Decode(prime, kLZSSUnbounded), DecodeMemoryToStream(prime, kLZSSUnbounded));
@@ -161,7 +161,7 @@ TEST(LZSSModel, RingTailAfterDecodesIntoMemory) {
 // A destination over the input still to be read: the decoder writes no byte, and reads none,
 // before its turn.
 TEST(LZSSModel, OutputOverItsOwnInput) {
-  PlatformStartMemory();
+  StartTestPlatform();
   LzssModel model;
   const std::string prime = "\xFF" "abcdefgh" "\xFF" "ijklmnop" "\x03" "qr";
   ASSERT_EQ(model.Decode(prime, kLZSSUnbounded), DecodeMemoryToStream(prime, kLZSSUnbounded));

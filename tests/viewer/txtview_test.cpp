@@ -1,4 +1,4 @@
-// The txtview program on the memory backend: its texts, exit codes, screen and cursor.
+// The txtview program on the headless backend: its texts, exit codes, screen and cursor.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "loader/byte_streams.h"
-#include "platform/backend.h"
+#include "tests/support/test_platform.h"
 #include "platform/console.h"
 #include "platform/video.h"
 #include "tools/vlib_writer.h"
@@ -28,7 +28,7 @@ size_t LineEnds(const std::string& text) { return static_cast<size_t>(std::count
 class Txtview : public ::testing::Test {
  protected:
   void SetUp() override {
-    PlatformStartMemory();
+    StartTestPlatform();
     // What the previous program left on the display.
     for (int i = 0; i < kVideoBytes; i += 2) {
       VideoMemory()[i] = 'X';
@@ -64,11 +64,11 @@ TEST_F(Txtview, VersionTextOnAClearedScreen) {
     const Ending ending = Run(args);
     EXPECT_TRUE(ending.ended);
     EXPECT_EQ(ending.code, 0);
-    EXPECT_TRUE(StartsWith(MemoryStdout(), kTitle));
-    EXPECT_TRUE(EndsWith(MemoryStdout(), kVersionLines));
-    EXPECT_EQ(LineEnds(MemoryStdout()), 5u) << "a blank line, the title, copyright, version and note";
-    EXPECT_EQ(MemoryRowText(25), std::string(80, ' ')) << "the screen was cleared";
-    EXPECT_TRUE(MemoryDelays().empty()) << "nothing was loaded";
+    EXPECT_TRUE(StartsWith(HeadlessStdout(), kTitle));
+    EXPECT_TRUE(EndsWith(HeadlessStdout(), kVersionLines));
+    EXPECT_EQ(LineEnds(HeadlessStdout()), 5u) << "a blank line, the title, copyright, version and note";
+    EXPECT_EQ(ScreenRowText(25), std::string(80, ' ')) << "the screen was cleared";
+    EXPECT_TRUE(HeadlessDelays().empty()) << "nothing was loaded";
   }
 }
 
@@ -79,10 +79,10 @@ TEST_F(Txtview, UsageTextOverTheOldScreen) {
     const Ending ending = Run(args);
     EXPECT_TRUE(ending.ended);
     EXPECT_EQ(ending.code, 1);
-    EXPECT_TRUE(StartsWith(MemoryStdout(), kTitle));
-    EXPECT_TRUE(EndsWith(MemoryStdout(), kUsageLine));
-    EXPECT_EQ(LineEnds(MemoryStdout()), 5u) << "a blank line, the title, copyright, credit and usage";
-    EXPECT_EQ(MemoryRowText(25), std::string(80, 'X')) << "the screen was not cleared";
+    EXPECT_TRUE(StartsWith(HeadlessStdout(), kTitle));
+    EXPECT_TRUE(EndsWith(HeadlessStdout(), kUsageLine));
+    EXPECT_EQ(LineEnds(HeadlessStdout()), 5u) << "a blank line, the title, copyright, credit and usage";
+    EXPECT_EQ(ScreenRowText(25), std::string(80, 'X')) << "the screen was not cleared";
   }
 }
 
@@ -108,9 +108,9 @@ TEST_F(Txtview, FailuresPrintTheirMessageWithTheCursorBack) {
     const Ending ending = Run(row.args);
     EXPECT_TRUE(ending.ended);
     EXPECT_EQ(ending.code, 1);
-    EXPECT_EQ(MemoryStdout(), row.output);
+    EXPECT_EQ(HeadlessStdout(), row.output);
     EXPECT_TRUE(ConsoleCursorVisible());
-    EXPECT_EQ(MemoryRowText(25), std::string(80, 'X')) << "the screen keeps what it showed";
+    EXPECT_EQ(ScreenRowText(25), std::string(80, 'X')) << "the screen keeps what it showed";
   }
 }
 
@@ -124,12 +124,12 @@ TEST_F(Txtview, ShowsTheIndependentLibrarysClosingScreen) {
   const Ending ending = Run({library, "ENDSCN.SCN"});
   EXPECT_TRUE(ending.ended);
   EXPECT_EQ(ending.code, 0);
-  EXPECT_EQ(MemoryStdout(), "");
+  EXPECT_EQ(HeadlessStdout(), "");
   EXPECT_TRUE(std::string(reinterpret_cast<const char*>(VideoMemory()), kVideoBytes) == image.substr(7, kVideoBytes));
   EXPECT_TRUE(ConsoleCursorVisible());
   EXPECT_EQ(ConsoleWhereX(), 1);
   EXPECT_EQ(ConsoleWhereY(), 24);
-  EXPECT_EQ(MemoryDelays(), std::vector<unsigned>{2000});
+  EXPECT_EQ(HeadlessDelays(), std::vector<unsigned>{2000});
 }
 
 TEST_F(Txtview, AShortChunkShowsWhatItHoldsAndBlanksTheRest) {

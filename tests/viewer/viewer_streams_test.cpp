@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "loader/byte_streams.h"
-#include "platform/backend.h"
+#include "tests/support/test_platform.h"
 #include "platform/files.h"
 #include "viewer_test_support.h"
 
@@ -15,7 +15,7 @@ namespace {
 
 class ViewerStreams : public ::testing::Test {
  protected:
-  void SetUp() override { PlatformStartMemory(); }
+  void SetUp() override { StartTestPlatform(); }
   TempFolder folder;
 };
 
@@ -101,7 +101,7 @@ TEST_F(ViewerStreams, UnknownKindsEndTheProgram) {
   };
   for (const RefusedKind& row : cases) {
     SCOPED_TRACE(row.shows);
-    PlatformStartMemory();
+    StartTestPlatform();
     Slot slot;
     slot.far = FarFromBytes("x");
     const Ending ending = RunUntilEnd([&] {
@@ -112,7 +112,7 @@ TEST_F(ViewerStreams, UnknownKindsEndTheProgram) {
     });
     EXPECT_TRUE(ending.ended);
     EXPECT_EQ(ending.code, 1);
-    EXPECT_EQ(MemoryStdout(), row.message);
+    EXPECT_EQ(HeadlessStdout(), row.message);
   }
 }
 
@@ -138,7 +138,7 @@ TEST_F(ViewerStreams, FarReadIsOneWholeReadOfUnder64K) {
   const Ending ending = RunUntilEnd([&] { FarRead(handle, block, 65536); });
   EXPECT_TRUE(ending.ended);
   EXPECT_EQ(ending.code, 1);
-  EXPECT_EQ(MemoryStdout(), "FarRead doesn't support 64K reads yet!\n");
+  EXPECT_EQ(HeadlessStdout(), "FarRead doesn't support 64K reads yet!\n");
   DosClose(handle);
 }
 

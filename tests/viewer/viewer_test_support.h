@@ -1,5 +1,5 @@
 // Helpers for the viewer's tests: the independent vectors, temporary folders, far blocks made
-// from bytes, and running code that ends the program on the memory backend.
+// from bytes, and running code that ends the program on the headless backend.
 #pragma once
 #include <cstdlib>
 #include <cstring>
@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/farheap.h"
-#include "platform/memory_backend.h"
+#include "tests/support/test_platform.h"
 
 inline std::string VectorPath(const std::string& relative) { return std::string(SHELL_VECTORS_DIR) + "/" + relative; }
 

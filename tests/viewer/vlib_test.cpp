@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "loader/byte_streams.h"
-#include "platform/backend.h"
+#include "tests/support/test_platform.h"
 #include "tools/vlib_writer.h"
 #include "viewer/vlib.h"
 #include "viewer_test_support.h"
@@ -63,7 +63,7 @@ struct LibraryCase {
 
 class LoadVLIB : public ::testing::Test {
  protected:
-  void SetUp() override { PlatformStartMemory(); }
+  void SetUp() override { StartTestPlatform(); }
   TempFolder folder;
 };
 
@@ -131,7 +131,7 @@ std::vector<LibraryCase> Cases() {
 TEST_F(LoadVLIB, LoadsOrRefusesEachLibrary) {
   for (const LibraryCase& row : Cases()) {
     SCOPED_TRACE(row.shows);
-    PlatformStartMemory();
+    StartTestPlatform();
     const std::string path = folder.File("case.shl");
     std::remove(path.c_str());
     if (row.chunkName != nullptr) WriteBytes(path, row.library);
@@ -141,17 +141,17 @@ TEST_F(LoadVLIB, LoadsOrRefusesEachLibrary) {
     if (row.message != nullptr) {
       EXPECT_TRUE(ending.ended);
       EXPECT_EQ(ending.code, 1);
-      EXPECT_EQ(MemoryStdout(), std::string(row.message) + "\n");
+      EXPECT_EQ(HeadlessStdout(), std::string(row.message) + "\n");
     } else {
-      EXPECT_FALSE(ending.ended) << MemoryStdout();
+      EXPECT_FALSE(ending.ended) << HeadlessStdout();
       EXPECT_EQ(result, row.result);
-      EXPECT_EQ(MemoryStdout(), "");
+      EXPECT_EQ(HeadlessStdout(), "");
       if (row.result == 1) {
         EXPECT_EQ(buffer.size, row.loaded.size());
         EXPECT_TRUE(FarBytes(buffer, buffer.size) == row.loaded);
       }
     }
-    EXPECT_EQ(MemoryDelays(), row.waits ? std::vector<unsigned>{2000} : std::vector<unsigned>{});
+    EXPECT_EQ(HeadlessDelays(), row.waits ? std::vector<unsigned>{2000} : std::vector<unsigned>{});
   }
 }
 
@@ -163,13 +163,13 @@ TEST_F(LoadVLIB, StoredChunksUpTo65535Bytes) {
   EXPECT_EQ(LoadVLIBFile(path.c_str(), "BIG", buffer), 1);
   EXPECT_TRUE(FarBytes(buffer, 65535) == largest);
 
-  PlatformStartMemory();
+  StartTestPlatform();
   WriteBytes(path, Built({{"BIG", largest + "!", COMPRESS_NONE}}));
   FarPtr tooBig;
   const Ending ending = RunUntilEnd([&] { LoadVLIBFile(path.c_str(), "BIG", tooBig); });
   EXPECT_TRUE(ending.ended);
   EXPECT_EQ(ending.code, 1);
-  EXPECT_EQ(MemoryStdout(), "FarRead doesn't support 64K reads yet!\n");
+  EXPECT_EQ(HeadlessStdout(), "FarRead doesn't support 64K reads yet!\n");
 }
 
 TEST_F(LoadVLIB, ACallersBufferIsFilledToTheChunksSizeWithoutWaiting) {
@@ -184,7 +184,7 @@ TEST_F(LoadVLIB, ACallersBufferIsFilledToTheChunksSizeWithoutWaiting) {
     EXPECT_TRUE(FarBytes(buffer, static_cast<uint32_t>(expected.size())) == expected);
     EXPECT_EQ(FarBytes(FarOffsetBy(buffer, static_cast<uint32_t>(expected.size())), 16), std::string(16, '#'));
   }
-  EXPECT_TRUE(MemoryDelays().empty());
+  EXPECT_TRUE(HeadlessDelays().empty());
 }
 
 TEST_F(LoadVLIB, ABiggerBufferIsNotWrittenPastTheChunksSize) {
@@ -216,8 +216,8 @@ TEST_F(LoadVLIB, NoFarMemoryForTheChunk) {
   const Ending ending = RunUntilEnd([&] { LoadVLIBFile(path.c_str(), "SCREEN", buffer); });
   EXPECT_TRUE(ending.ended);
   EXPECT_EQ(ending.code, 1);
-  EXPECT_EQ(MemoryStdout(), "Can't get memory\n");
-  EXPECT_EQ(MemoryDelays(), std::vector<unsigned>{2000});
+  EXPECT_EQ(HeadlessStdout(), "Can't get memory\n");
+  EXPECT_EQ(HeadlessDelays(), std::vector<unsigned>{2000});
 }
 
 TEST_F(LoadVLIB, TheIndependentLibrary) {
@@ -236,7 +236,7 @@ TEST_F(LoadVLIB, TheIndependentLibrary) {
     std::string bytes;
     if (!ReadBytes(library, bytes) || !ReadBytes(VectorPath(row.file), bytes))
       GTEST_SKIP() << "vectors missing in " << SHELL_VECTORS_DIR;
-    PlatformStartMemory();
+    StartTestPlatform();
     FarPtr buffer;
     EXPECT_EQ(LoadVLIBFile(library.c_str(), row.chunk, buffer), 1);
     EXPECT_EQ(buffer.size, bytes.size());
