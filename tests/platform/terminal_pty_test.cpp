@@ -17,6 +17,7 @@
 
 #include "platform/start.h"
 #include "platform/terminal_backend.h"
+#include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/process.h"
@@ -242,6 +243,21 @@ TEST(TerminalOnPty, ResizeRepaintsAndSmallTerminalSaysSo) {
   SetSize(run.master, 80, 25);
   ReadUntil(run, "\x1b[2J", 3);
   Type(run, "q");
+  const int status = Finish(run);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  ExpectModesAsFound(run);
+  ClosePty(run);
+}
+
+// The backend's size is the terminal's, not the PC screen's.
+TEST(TerminalOnPty, SizeIsTheTerminalsOwn) {
+  if (!PtyAvailable()) GTEST_SKIP() << "no pseudo-terminals on this machine";
+  PtyRun run = StartOnPty([]() -> int {
+    SetSize(STDIN_FILENO, 132, 43);
+    PlatformStart(TerminalBackend());
+    const DisplaySize size = ActiveBackend().size();
+    ProcessExit(size.columns == 132 && size.rows == 43 ? 0 : 10);
+  });
   const int status = Finish(run);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   ExpectModesAsFound(run);
