@@ -5,7 +5,7 @@ packages=(
   cmake g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  tmux valgrind
+  tmux valgrind python3
   cups printer-driver-cups-pdf libcups2-dev poppler-utils
   libansilove-dev libpng-dev
 )

@@ -4,11 +4,7 @@
 #include <string>
 
 #include "tools/check_report.h"
-
-// How the shell uses a document: the menu is shown with the menu's page end and printed
-// first in the manual; QUICK, INSTRUCT and PRODUCTS are shown page by page and printed in the
-// manual; ORDER is only printed.
-enum class DocumentRole { Menu, Shown, Printed };
+#include "tools/document_role.h"
 
 // MENU.SHL is the menu and ORDER.SHL the order form, in any letter case; any other is shown.
 DocumentRole RoleOfDocument(const std::string& path);

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/check_document.h"
+#include "tools/check_report.h"
+#include "tools/document_role.h"
 
 // A document as the shell prepares it: the loaded bytes with the last one made the
 // terminator and every CR LF folded to blank LF, cut at the first NUL and followed by two
