@@ -14,6 +14,7 @@ repetitions=${1:-9}
 build=build-bench
 demo=${BENCH_DEMO:-$build/demo}
 
+scripts/install-deps.sh bench
 for tool in valgrind callgrind_annotate /usr/bin/time setsid; do
   command -v "$tool" >/dev/null || { echo "bench.sh: $tool is needed" >&2; exit 1; }
 done

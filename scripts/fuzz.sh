@@ -21,7 +21,7 @@ done
 harnesses=("$@")
 if [[ ${#harnesses[@]} -eq 0 ]]; then harnesses=(lzh lzss bload vlib presenter print ansi check); fi
 
-scripts/install-deps.sh  # clang and its libFuzzer runtime among them
+scripts/install-deps.sh fuzz  # clang and its libFuzzer runtime
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DSHELL_FUZZ=ON -DSHELL_TESTS=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 targets=()

@@ -1,14 +1,30 @@
 #!/usr/bin/env bash
-# Installs, as root, the Debian packages that building and testing need and that are missing.
+# Installs, as root, the Debian packages that one purpose needs and that are missing.
+#   scripts/install-deps.sh run|test|fuzz|bench
+#     run    build the programs and the demo, and run them (shlkit gets PNG output only where
+#            libansilove and libpng happen to be installed)
+#     test   everything the tests use, PNG output and the print spooler's CUPS server included
+#     fuzz   the libFuzzer harnesses, built with clang
+#     bench  the benchmarks, and callgrind and GNU time for the counts
 set -euo pipefail
-packages=(
-  cmake g++ make pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
-  tmux valgrind python3
-  cups printer-driver-cups-pdf libcups2-dev poppler-utils
-  libansilove-dev libpng-dev
-)
+build=(cmake g++ make)
+case "${1:-}" in
+  run) packages=("${build[@]}") ;;
+  test)
+    packages=(
+      "${build[@]}" pkg-config
+      libgtest-dev libgmock-dev libbenchmark-dev
+      clang libclang-rt-14-dev
+      tmux valgrind python3
+      cups printer-driver-cups-pdf libcups2-dev poppler-utils
+      libansilove-dev libpng-dev
+    ) ;;
+  fuzz) packages=("${build[@]}" clang libclang-rt-14-dev) ;;
+  bench) packages=("${build[@]}" libbenchmark-dev valgrind time) ;;
+  *)
+    echo "usage: scripts/install-deps.sh run|test|fuzz|bench" >&2
+    exit 2 ;;
+esac
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")

@@ -59,7 +59,7 @@ constexpr int kPageDownScanCode = 81;
 
 int BadUsage(const std::string& message) {
   Complain(message);
-  std::fputs(kRenderUsage, stderr);
+  PrintUsageWithPictures(kRenderUsage, stderr);
   return kExitBadUsage;
 }
 
@@ -91,7 +91,7 @@ int ParseRequest(int argc, char** argv, RenderRequest& request, bool& helpShown)
   for (int i = 0; i < argc; ++i) {
     const std::string arg = argv[i];
     if (IsHelp(argv[i])) {
-      std::fputs(kRenderUsage, stdout);
+      PrintUsageWithPictures(kRenderUsage, stdout);
       helpShown = true;
       return kExitDone;
     }
@@ -125,6 +125,10 @@ int ParseRequest(int argc, char** argv, RenderRequest& request, bool& helpShown)
   if (request.out.empty()) return BadUsage("--out FILE is required");
   if (!KindOfOutput(request.out, request.kind))
     return BadUsage("--out must end in .bin, .scn, .txt, .ans or .png: " + request.out);
+  if (request.kind == OutputKind::Picture && !PngOutputBuiltIn()) {
+    Complain(request.out + ": " + kNoPngOutput);
+    return kExitBadUsage;
+  }
   return kExitDone;
 }
 

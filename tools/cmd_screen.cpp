@@ -46,7 +46,7 @@ std::string Count(size_t count, const std::string& thing) {
 
 int BadUsage(const std::string& message) {
   Complain(message);
-  std::fputs(kScreenUsage, stderr);
+  PrintUsageWithPictures(kScreenUsage, stderr);
   return kExitBadUsage;
 }
 
@@ -112,7 +112,7 @@ int ToPng(const std::string& in, const std::string& out) {
 int CmdScreen(int argc, char** argv) {
   for (int i = 0; i < argc; ++i) {
     if (IsHelp(argv[i])) {
-      std::fputs(kScreenUsage, stdout);
+      PrintUsageWithPictures(kScreenUsage, stdout);
       return kExitDone;
     }
   }
@@ -141,6 +141,10 @@ int CmdScreen(int argc, char** argv) {
   if (!known) return BadUsage("unknown screen action '" + action + "'");
   if (pathCount != 2) return BadUsage("screen " + action + " takes IN and OUT");
   if (attributeGiven && action != "from-text") return BadUsage("--attr belongs to from-text only");
+  if (action == "to-png" && !PngOutputBuiltIn()) {
+    Complain(paths[1] + ": " + kNoPngOutput);
+    return kExitBadUsage;
+  }
   if (action == "from-ansi") return FromAnsi(paths[0], paths[1]);
   if (action == "from-text") return FromText(paths[0], paths[1], attribute);
   if (action == "to-ansi") return ToAnsi(paths[0], paths[1]);

@@ -10,6 +10,8 @@ constexpr int kGlyphWidth = 8;  // the VGA's ninth column is not drawn
 
 }  // namespace
 
+bool PngOutputBuiltIn() { return true; }
+
 bool ScreenToPng(const ScreenCells& screen, std::string& png, std::string& problem) {
   ansilove_ctx context;
   ansilove_options options;

@@ -4,6 +4,7 @@
 
 #include "platform/headless.h"
 #include "platform/start.h"
+#include "tools/screen_png.h"
 #include "tools/shlkit_commands.h"
 #include "tools/shlkit_io.h"
 
@@ -28,12 +29,12 @@ const char kUsage[] =
 int main(int argc, char** argv) {
   PlatformStart(HeadlessBackend());
   if (argc < 2) {
-    std::fputs(kUsage, stderr);
+    PrintUsageWithPictures(kUsage, stderr);
     return kExitBadUsage;
   }
   const char* command = argv[1];
   if (IsHelp(command)) {
-    std::fputs(kUsage, stdout);
+    PrintUsageWithPictures(kUsage, stdout);
     return kExitDone;
   }
   if (std::strcmp(command, "pack") == 0) return CmdPack(argc - 2, argv + 2);
@@ -45,6 +46,6 @@ int main(int argc, char** argv) {
   if (std::strcmp(command, "check") == 0) return CmdCheck(argc - 2, argv + 2);
   if (std::strcmp(command, "convert") == 0) return CmdConvert(argc - 2, argv + 2);
   Complain(std::string("unknown command '") + command + "'");
-  std::fputs(kUsage, stderr);
+  PrintUsageWithPictures(kUsage, stderr);
   return kExitBadUsage;
 }

@@ -193,7 +193,7 @@ case $command in
   setup)
     [ "$(id -u)" -eq 0 ] || unavailable "needs root (cupsd runs its backends as root)"
     for program in /usr/sbin/cupsd /usr/sbin/lpadmin /usr/bin/lpstat /usr/sbin/cupsdisable /usr/bin/pdfinfo /usr/bin/pdftotext; do
-      [ -x "$program" ] || unavailable "$program is not installed (scripts/install-deps.sh installs it)"
+      [ -x "$program" ] || unavailable "$program is not installed (scripts/install-deps.sh test installs it)"
     done
     [ -d "$SYSTEM_SERVERBIN/filter" ] || unavailable "$SYSTEM_SERVERBIN/filter is missing"
     stop_server

@@ -1,7 +1,10 @@
-// shlkit screen to-png: a 640x400 picture, each cell 8x16 pixels in the VGA palette.
+// shlkit screen to-png and render to .png: a 640x400 picture, each cell 8x16 pixels in the
+// VGA palette; and a shlkit built without PNG output refuses both.
 #include <gtest/gtest.h>
 
+#if SHLKIT_PNG_OUTPUT
 #include <png.h>
+#endif
 
 #include <cstdint>
 #include <string>
@@ -38,7 +41,14 @@ struct Picture {
   }
 };
 
-bool DecodePng(const std::string& bytes, Picture& picture) {
+constexpr char kWithoutPngOutput[] = "shlkit is built without PNG output (SHELL_PNG)";
+constexpr char kWithPngOutput[] = "shlkit is built with PNG output (SHELL_PNG)";
+
+// Only a build that makes pictures has libpng to read them back.
+bool DecodePng([[maybe_unused]] const std::string& bytes, [[maybe_unused]] Picture& picture) {
+#if !SHLKIT_PNG_OUTPUT
+  return false;
+#else
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return false;
@@ -47,6 +57,7 @@ bool DecodePng(const std::string& bytes, Picture& picture) {
   picture.height = static_cast<int>(image.height);
   picture.rgb.resize(PNG_IMAGE_SIZE(image));
   return png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr) != 0;
+#endif
 }
 
 struct PaintedCell {
@@ -59,6 +70,7 @@ struct PaintedCell {
 };
 
 TEST(ScreenPicture, IsSixHundredFortyByFourHundredInTheVgaPalette) {
+  if (!kShlkitWritesPng) GTEST_SKIP() << kWithoutPngOutput;
   const std::vector<PaintedCell> cells = {
       {"full block, light red", 1, 1, 0xDB, 0x0C, kVga[12]},
       {"blank on blue", 2, 1, ' ', 0x1E, kVga[1]},
@@ -117,6 +129,7 @@ void ExpectCellColour(const Picture& picture, int column, int row, const Rgb& co
 }
 
 TEST(RenderPicture, ShowsAPageOverItsBackgroundAsTheShellDoes) {
+  if (!kShlkitWritesPng) GTEST_SKIP() << kWithoutPngOutput;
   const std::string folder = MakeTestFolder();
   const std::string text = WriteTestFile(folder, "bg.txt", "");
   const std::string background = folder + "/BKGND.SHL";
@@ -145,6 +158,50 @@ TEST(RenderPicture, ShowsAPageOverItsBackgroundAsTheShellDoes) {
   for (int y = 2 * 16; y < 3 * 16; ++y)
     for (int x = 5 * 8; x < 6 * 8; ++x) black += picture.At(x, y) == kVga[0] ? 1 : 0;
   EXPECT_GT(black, 10);  // the H, in the document's black
+}
+
+TEST(ScreenPicture, RefusesAShortScreenWithoutWritingOutput) {
+  if (!kShlkitWritesPng) GTEST_SKIP() << kWithoutPngOutput;
+  const std::string folder = MakeTestFolder();
+  const std::string shortImage = WriteTestFile(folder, "short.scn", ScreenImageFile(std::string(3999, 'x')));
+  const std::string out = folder + "/out.png";
+  const ToolResult result = RunShlkit({"screen", "to-png", shortImage, out});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.err.find("4006 bytes"), std::string::npos) << result.err;
+  EXPECT_FALSE(TestFileExists(out));
+  RemoveTestFolder(folder);
+}
+
+// Without PNG output, a picture is bad usage: one line says why, before any input is read,
+// and no file is written. Every other output of the same commands still works.
+TEST(PictureOutput, IsRefusedByAShlkitBuiltWithoutIt) {
+  if (kShlkitWritesPng) GTEST_SKIP() << kWithPngOutput;
+  const std::string folder = MakeTestFolder();
+  const std::string scn = WriteTestFile(folder, "in.scn", ScreenImageFile(std::string(4000, 'x')));
+  const std::string document = WriteTestFile(folder, "DOC.SHL", "Hello\r\n^EP\r\n");
+  const std::string png = folder + "/out.png";
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+  };
+  const std::vector<Case> cases = {
+      {"screen to-png", {"screen", "to-png", scn, png}},
+      {"render to .png", {"render", document, "--out", png}},
+      {"render to .png of a missing document", {"render", folder + "/none.shl", "--out", png}},
+  };
+  for (const Case& testCase : cases) {
+    SCOPED_TRACE(testCase.name);
+    const ToolResult result = RunShlkit(testCase.args);
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.err, "shlkit: " + png + ": this shlkit was built without PNG output\n");
+    EXPECT_EQ(result.out, "");
+    EXPECT_FALSE(TestFileExists(png));
+  }
+  EXPECT_EQ(RunShlkit({"screen", "to-ansi", scn, folder + "/out.ans"}).exitCode, 0);
+  EXPECT_EQ(RunShlkit({"render", document, "--out", folder + "/out.txt"}).exitCode, 0);
+  const ToolResult help = RunShlkit({"screen", "--help"});
+  EXPECT_NE(help.out.find("Note: this shlkit was built without PNG output."), std::string::npos) << help.out;
+  RemoveTestFolder(folder);
 }
 
 }  // namespace

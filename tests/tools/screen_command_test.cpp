@@ -234,7 +234,6 @@ TEST_F(ScreenCommand, RefusesBadUsageAndBadInputWithoutWritingOutput) {
       {"an attribute for ANSI", {"screen", "from-ansi", text, out, "--attr", "1F"}, 2, "belongs to from-text"},
       {"an unknown option", {"screen", "to-png", text, out, "--big"}, 2, "unknown option"},
       {"a screen one byte short", {"screen", "to-ansi", shortImage, out}, 1, "4006 bytes; a ScreenImage holds 4007"},
-      {"a screen one byte short, to PNG", {"screen", "to-png", shortImage, out}, 1, "4006 bytes"},
       {"a missing input", {"screen", "from-ansi", folder + "/none.ans", out}, 1, "cannot read"},
       {"a missing data file", {"screen", "to-ansi", folder + "/none.scn", out}, 1, "cannot load"},
   };
