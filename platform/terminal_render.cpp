@@ -19,6 +19,48 @@ constexpr Rgb kVgaPalette[16] = {
     {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
 };
 
+// The xterm 256-colour palette above the 16 system colours: a 6x6x6 cube, then 24 greys.
+constexpr int kCubeLevels[6] = {0, 95, 135, 175, 215, 255};
+constexpr Rgb PaletteEntry(int entry) {
+  if (entry >= 232) {
+    const int grey = 8 + 10 * (entry - 232);
+    return {grey, grey, grey};
+  }
+  const int cube = entry - 16;
+  return {kCubeLevels[cube / 36], kCubeLevels[cube / 6 % 6], kCubeLevels[cube % 6]};
+}
+
+// Entries 0-15 are left out: terminals set those to colours of their own choosing.
+constexpr int NearestPaletteEntry(const Rgb& rgb) {
+  int best = 16;
+  int bestDistance = -1;
+  for (int entry = 16; entry <= 255; ++entry) {
+    const Rgb candidate = PaletteEntry(entry);
+    const int red = candidate.red - rgb.red;
+    const int green = candidate.green - rgb.green;
+    const int blue = candidate.blue - rgb.blue;
+    const int distance = red * red + green * green + blue * blue;
+    if (bestDistance < 0 || distance < bestDistance) {
+      best = entry;
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
+struct PaletteForVga {
+  int entries[16];
+  constexpr PaletteForVga() : entries{} {
+    for (int color = 0; color < 16; ++color) entries[color] = NearestPaletteEntry(kVgaPalette[color]);
+  }
+};
+constexpr PaletteForVga kPaletteForVga;
+static_assert(kPaletteForVga.entries[6] == 130, "brown");
+
+// Terminals that understand it hold the picture back until the whole flush has arrived.
+constexpr char kBeginUpdate[] = "\x1b[?2026h";
+constexpr char kEndUpdate[] = "\x1b[?2026l";
+
 // Rewriting a few unchanged one-byte cells is cheaper than a cursor-forward sequence.
 constexpr int kLongestGapToRewrite = 4;
 
@@ -35,21 +77,25 @@ struct Painter {
 
 void AppendNumber(int value, std::string& out) { out += std::to_string(value); }
 
-void AppendForeground(TerminalColors colors, int color, std::string& out) {
-  if (colors == TerminalColors::TrueColor) {
-    const Rgb& rgb = kVgaPalette[color];
-    out += "38;2;" + std::to_string(rgb.red) + ';' + std::to_string(rgb.green) + ';' + std::to_string(rgb.blue);
+// `layer` is 38 (foreground) or 48 (background) for the extended colour forms.
+void AppendExtendedColor(TerminalColors colors, int layer, int color, std::string& out) {
+  AppendNumber(layer, out);
+  if (colors == TerminalColors::Palette256) {
+    out += ";5;";
+    AppendNumber(kPaletteForVga.entries[color], out);
     return;
   }
+  const Rgb& rgb = kVgaPalette[color];
+  out += ";2;" + std::to_string(rgb.red) + ';' + std::to_string(rgb.green) + ';' + std::to_string(rgb.blue);
+}
+
+void AppendForeground(TerminalColors colors, int color, std::string& out) {
+  if (colors != TerminalColors::Ansi16) return AppendExtendedColor(colors, 38, color, out);
   AppendNumber((color & 8 ? 90 : 30) + kAnsiForPc[color & 7], out);
 }
 
 void AppendBackground(TerminalColors colors, int color, std::string& out) {
-  if (colors == TerminalColors::TrueColor) {
-    const Rgb& rgb = kVgaPalette[color];
-    out += "48;2;" + std::to_string(rgb.red) + ';' + std::to_string(rgb.green) + ';' + std::to_string(rgb.blue);
-    return;
-  }
+  if (colors != TerminalColors::Ansi16) return AppendExtendedColor(colors, 48, color, out);
   AppendNumber(40 + kAnsiForPc[color], out);
 }
 
@@ -178,6 +224,8 @@ void VisibleCursor(const TerminalShape& shape, int column, int row, int& visible
 
 void RenderPicture(const ScreenPicture* shown, const ScreenPicture& next, const TerminalShape& shape,
                    std::string& out) {
+  const size_t start = out.size();
+  out += kBeginUpdate;
   Painter painter{out, shape.colors, shape.columns};
   if (shown == nullptr) {
     // Plain colours first, so the clear leaves the terminal's own background beyond 80x25.
@@ -213,4 +261,8 @@ void RenderPicture(const ScreenPicture* shown, const ScreenPicture& next, const 
   MoveTo(painter, cursorRow, cursorColumn);
   if (shown == nullptr || shown->cursorVisible != next.cursorVisible)
     out += next.cursorVisible ? "\x1b[?25h" : "\x1b[?25l";
+  if (out.size() == start + sizeof kBeginUpdate - 1)
+    out.resize(start);  // nothing changed: nothing to send
+  else
+    out += kEndUpdate;
 }

@@ -6,7 +6,9 @@
 
 #include "platform/screen_picture.h"
 
-enum class TerminalColors { Ansi16, TrueColor };
+// Ansi16: SGR 30-37/90-97 and 40-47. Palette256: for each VGA colour the nearest xterm palette
+// entry among 16-255. TrueColor: the VGA colours exactly.
+enum class TerminalColors { Ansi16, Palette256, TrueColor };
 
 struct TerminalShape {
   int columns = kScreenColumns;
@@ -17,7 +19,8 @@ struct TerminalShape {
 
 // Appends to `out` the bytes that turn a terminal showing `shown` into one showing `next`:
 // only the cells that differ, the cursor's place and shape. `shown` null: what the terminal
-// shows is unknown, so it is cleared whole and every cell is painted. A terminal smaller
+// shows is unknown, so it is cleared whole and every cell is painted. The bytes are framed as
+// one synchronized update (DEC mode 2026); no change, no bytes. A terminal smaller
 // than 80x25 gets what fits and, on its last line, a note of the size needed.
 void RenderPicture(const ScreenPicture* shown, const ScreenPicture& next, const TerminalShape& shape,
                    std::string& out);

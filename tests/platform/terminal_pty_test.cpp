@@ -155,10 +155,10 @@ TEST(TerminalOnPty, PaintsThenGivesTheTerminalBackAsFound) {
   });
   const int status = Finish(run);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  EXPECT_EQ(run.output.rfind("\x1b[0m\x1b[H\x1b[2J", 0), 0u) << "the first flush clears the terminal";
+  EXPECT_EQ(run.output.rfind("\x1b[?2026h\x1b[0m\x1b[H\x1b[2J", 0), 0u) << "the first flush clears the terminal";
   EXPECT_NE(run.output.find("\x1b[93;44mHello"), std::string::npos);
   // At exit: the cursor to the program's cursor, plain colours, and visible again.
-  EXPECT_TRUE(EndsWith(run.output, "\x1b[4H\x1b[0m\x1b[?25h")) << run.output.substr(run.output.size() - 20);
+  EXPECT_TRUE(EndsWith(run.output, "\x1b[4H\x1b[?2026l\x1b[0m\x1b[?25h")) << run.output.substr(run.output.size() - 30);
   ExpectModesAsFound(run);
   ClosePty(run);
 }

@@ -9,8 +9,9 @@
 namespace {
 
 // A terminal just capable enough to apply what the renderer sends: cursor moves (CUP, CUF),
-// clear (ED 2), SGR (16 colours, 38;2 / 48;2, blink, reverse), cursor show/hide, UTF-8 text
-// with the wrap that waits at the last column.
+// clear (ED 2), SGR (16 colours, 38;5 / 48;5, 38;2 / 48;2, blink, reverse), cursor show/hide,
+// synchronized updates (which must come in pairs, one flush inside), UTF-8 text with the wrap
+// that waits at the last column.
 struct ModelCell {
   uint32_t glyph = '?';
   std::string fg = "garbage";
@@ -30,6 +31,7 @@ struct ModelTerminal {
   std::string bg = "default";
   bool blink = false;
   bool reverse = false;
+  bool inUpdate = false;
 };
 
 ModelTerminal MakeModel(int columns, int rows) {
@@ -69,6 +71,9 @@ void ApplySgr(ModelTerminal& model, const std::vector<int>& n) {
       const std::string rgb = std::to_string(n[i + 2]) + "," + std::to_string(n[i + 3]) + "," + std::to_string(n[i + 4]);
       (code == 38 ? model.fg : model.bg) = rgb;
       i += 4;
+    } else if ((code == 38 || code == 48) && i + 2 < n.size() && n[i + 1] == 5) {
+      (code == 38 ? model.fg : model.bg) = "entry" + std::to_string(n[i + 2]);
+      i += 2;
     } else if ((code >= 30 && code <= 37) || (code >= 90 && code <= 97)) {
       model.fg = "ansi" + std::to_string(code);
     } else if (code >= 40 && code <= 47) {
@@ -93,6 +98,9 @@ void Apply(ModelTerminal& model, const std::string& bytes) {
       at = end + 1;
       if (parameters == "?25" && (final == 'h' || final == 'l')) {
         model.cursorVisible = final == 'h';
+      } else if (parameters == "?2026" && (final == 'h' || final == 'l')) {
+        EXPECT_NE(model.inUpdate, final == 'h') << "synchronized updates out of pairs";
+        model.inUpdate = final == 'h';
       } else if (final == 'H') {
         const std::vector<int> n = Numbers(parameters);
         model.row = n[0] == 0 ? 1 : n[0];
@@ -137,13 +145,28 @@ const char* const kAnsiFg[16] = {"ansi30", "ansi34", "ansi32", "ansi36", "ansi31
 const char* const kVga[16] = {"0,0,0",     "0,0,170",    "0,170,0",    "0,170,170",  "170,0,0",    "170,0,170",
                               "170,85,0",  "170,170,170", "85,85,85",  "85,85,255",  "85,255,85",  "85,255,255",
                               "255,85,85", "255,85,255", "255,255,85", "255,255,255"};
+// The xterm palette entry (16-255) nearest to each VGA colour by squared RGB distance, worked
+// out apart from the renderer: brown 170,85,0 is 175,95,0 in the cube, entry 130.
+const int kNearestEntry[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
+
+std::string ColourName(int color, bool background, TerminalColors colors) {
+  switch (colors) {
+    case TerminalColors::TrueColor: return kVga[color];
+    case TerminalColors::Palette256: return "entry" + std::to_string(kNearestEntry[color]);
+    case TerminalColors::Ansi16: break;
+  }
+  return background ? "ansi" + std::to_string(40 + (std::string(kAnsiFg[color]).back() - '0')) : kAnsiFg[color];
+}
+
+const TerminalColors kAllDepths[] = {TerminalColors::Ansi16, TerminalColors::Palette256, TerminalColors::TrueColor};
+const char* DepthName(TerminalColors colors) {
+  return colors == TerminalColors::Ansi16 ? "16 colours" : colors == TerminalColors::Palette256 ? "256 colours" : "true colour";
+}
 
 ModelCell Expected(uint8_t ch, uint8_t attribute, TerminalColors colors) {
   const int fg = attribute & 0x0F;
   const int bg = (attribute >> 4) & 0x07;
-  if (colors == TerminalColors::TrueColor)
-    return ModelCell{GlyphCodePoint(ch), kVga[fg], kVga[bg], (attribute & 0x80) != 0};
-  return ModelCell{GlyphCodePoint(ch), kAnsiFg[fg], "ansi" + std::to_string(40 + (std::string(kAnsiFg[bg]).back() - '0')),
+  return ModelCell{GlyphCodePoint(ch), ColourName(fg, false, colors), ColourName(bg, true, colors),
                    (attribute & 0x80) != 0};
 }
 
@@ -216,13 +239,14 @@ std::string Render(const ScreenPicture* shown, const ScreenPicture& next, const 
 }
 
 TEST(TerminalRender, FirstPaintClearsAndPaintsEveryCell) {
-  for (TerminalColors colors : {TerminalColors::Ansi16, TerminalColors::TrueColor}) {
-    SCOPED_TRACE(colors == TerminalColors::Ansi16 ? "16 colours" : "true colour");
+  for (TerminalColors colors : kAllDepths) {
+    SCOPED_TRACE(DepthName(colors));
     const ScreenPicture busy = BusyPicture();
     const std::string out = Render(nullptr, busy, Shape(colors));
-    EXPECT_EQ(out.rfind("\x1b[0m\x1b[H\x1b[2J", 0), 0u) << "starts with plain colours and a clear";
+    EXPECT_EQ(out.rfind("\x1b[?2026h\x1b[0m\x1b[H\x1b[2J", 0), 0u) << "starts with plain colours and a clear";
     ModelTerminal model = MakeModel(80, 25);
     Apply(model, out);
+    EXPECT_FALSE(model.inUpdate) << "the update is closed";
     ExpectShows(model, busy, colors);
     EXPECT_EQ(model.column, 40);
     EXPECT_EQ(model.row, 12);
@@ -280,7 +304,8 @@ const UpdateCase kUpdates[] = {
 
 // After any update, the terminal shows exactly the new picture, whatever it showed before.
 TEST(TerminalRender, UpdateBringsTheTerminalUpToDate) {
-  for (TerminalColors colors : {TerminalColors::Ansi16, TerminalColors::TrueColor}) {
+  for (TerminalColors colors : kAllDepths) {
+    SCOPED_TRACE(DepthName(colors));
     for (const ScreenPicture& start : {BlankPicture(), BusyPicture()}) {
       for (const UpdateCase& update : kUpdates) {
         SCOPED_TRACE(update.name);
@@ -290,6 +315,7 @@ TEST(TerminalRender, UpdateBringsTheTerminalUpToDate) {
         update.change(next);
         Apply(model, Render(&start, next, Shape(colors)));
         ExpectShows(model, next, colors);
+        EXPECT_FALSE(model.inUpdate);
         int column = 0;
         int row = 0;
         VisibleCursor(Shape(colors), next.cursorColumn, next.cursorRow, column, row);
@@ -306,11 +332,12 @@ TEST(TerminalRender, SendsOnlyWhatChanged) {
 
   ScreenPicture oneCell = blank;
   SetCell(oneCell, 10, 5, 'A', 0x14);  // red on blue
-  EXPECT_EQ(Render(&blank, oneCell, Shape(TerminalColors::Ansi16)), "\x1b[5;10H\x1b[0;31;44mA\x1b[H");
+  EXPECT_EQ(Render(&blank, oneCell, Shape(TerminalColors::Ansi16)),
+            "\x1b[?2026h\x1b[5;10H\x1b[0;31;44mA\x1b[H\x1b[?2026l");
 
   ScreenPicture hidden = blank;
   hidden.cursorVisible = false;
-  EXPECT_EQ(Render(&blank, hidden, Shape(TerminalColors::Ansi16)), "\x1b[?25l");
+  EXPECT_EQ(Render(&blank, hidden, Shape(TerminalColors::Ansi16)), "\x1b[?2026h\x1b[?25l\x1b[?2026l");
 }
 
 TEST(TerminalRender, PageTurnSendsFarLessThanAFullPaint) {
@@ -322,7 +349,7 @@ TEST(TerminalRender, PageTurnSendsFarLessThanAFullPaint) {
   for (int row = 3; row <= 22; row += 2)
     for (size_t i = 0; i < line.size(); ++i)
       SetCell(pageTwo, 5 + static_cast<int>(i), row, static_cast<uint8_t>(line[(i + row) % line.size()]), 0x1F);
-  for (TerminalColors colors : {TerminalColors::Ansi16, TerminalColors::TrueColor}) {
+  for (TerminalColors colors : kAllDepths) {
     const size_t full = Render(nullptr, pageTwo, Shape(colors)).size();
     const size_t turn = Render(&pageOne, pageTwo, Shape(colors)).size();
     EXPECT_LT(turn * 4, full) << "page turn " << turn << " bytes, full paint " << full;
@@ -332,35 +359,38 @@ TEST(TerminalRender, PageTurnSendsFarLessThanAFullPaint) {
 struct ColourCase {
   uint8_t attribute;
   const char* ansi16;
+  const char* palette256;
   const char* trueColor;
 };
 
 // The PC's colour order (blue 1, red 4, brown 6) against ANSI's (red 1, yellow 3, blue 4).
 const ColourCase kColours[] = {
-    {0x07, "0;37;40", "0;38;2;170;170;170;48;2;0;0;0"},
-    {0x01, "0;34;40", "0;38;2;0;0;170;48;2;0;0;0"},
-    {0x04, "0;31;40", "0;38;2;170;0;0;48;2;0;0;0"},
-    {0x06, "0;33;40", "0;38;2;170;85;0;48;2;0;0;0"},
-    {0x03, "0;36;40", "0;38;2;0;170;170;48;2;0;0;0"},
-    {0x08, "0;90;40", "0;38;2;85;85;85;48;2;0;0;0"},
-    {0x09, "0;94;40", "0;38;2;85;85;255;48;2;0;0;0"},
-    {0x0E, "0;93;40", "0;38;2;255;255;85;48;2;0;0;0"},
-    {0x1F, "0;97;44", "0;38;2;255;255;255;48;2;0;0;170"},
-    {0x40, "0;30;41", "0;38;2;0;0;0;48;2;170;0;0"},
-    {0x60, "0;30;43", "0;38;2;0;0;0;48;2;170;85;0"},
-    {0x8C, "0;91;40;5", "0;38;2;255;85;85;48;2;0;0;0;5"},
-    {0xF0, "0;30;47;5", "0;38;2;0;0;0;48;2;170;170;170;5"},
+    {0x07, "0;37;40", "0;38;5;248;48;5;16", "0;38;2;170;170;170;48;2;0;0;0"},
+    {0x01, "0;34;40", "0;38;5;19;48;5;16", "0;38;2;0;0;170;48;2;0;0;0"},
+    {0x04, "0;31;40", "0;38;5;124;48;5;16", "0;38;2;170;0;0;48;2;0;0;0"},
+    {0x06, "0;33;40", "0;38;5;130;48;5;16", "0;38;2;170;85;0;48;2;0;0;0"},
+    {0x03, "0;36;40", "0;38;5;37;48;5;16", "0;38;2;0;170;170;48;2;0;0;0"},
+    {0x08, "0;90;40", "0;38;5;240;48;5;16", "0;38;2;85;85;85;48;2;0;0;0"},
+    {0x09, "0;94;40", "0;38;5;63;48;5;16", "0;38;2;85;85;255;48;2;0;0;0"},
+    {0x0E, "0;93;40", "0;38;5;227;48;5;16", "0;38;2;255;255;85;48;2;0;0;0"},
+    {0x1F, "0;97;44", "0;38;5;231;48;5;19", "0;38;2;255;255;255;48;2;0;0;170"},
+    {0x40, "0;30;41", "0;38;5;16;48;5;124", "0;38;2;0;0;0;48;2;170;0;0"},
+    {0x60, "0;30;43", "0;38;5;16;48;5;130", "0;38;2;0;0;0;48;2;170;85;0"},
+    {0x8C, "0;91;40;5", "0;38;5;203;48;5;16;5", "0;38;2;255;85;85;48;2;0;0;0;5"},
+    {0xF0, "0;30;47;5", "0;38;5;16;48;5;248;5", "0;38;2;0;0;0;48;2;170;170;170;5"},
 };
 
-TEST(TerminalRender, ColoursInBothModes) {
+TEST(TerminalRender, ColoursAtEachDepth) {
   const ScreenPicture blank = BlankPicture();
   for (const ColourCase& c : kColours) {
     SCOPED_TRACE(c.attribute);
     ScreenPicture next = blank;
     SetCell(next, 2, 1, 'x', c.attribute);
-    EXPECT_EQ(Render(&blank, next, Shape(TerminalColors::Ansi16)), std::string("\x1b[C\x1b[") + c.ansi16 + "mx\x1b[H");
-    EXPECT_EQ(Render(&blank, next, Shape(TerminalColors::TrueColor)),
-              std::string("\x1b[C\x1b[") + c.trueColor + "mx\x1b[H");
+    const std::pair<TerminalColors, const char*> depths[] = {
+        {TerminalColors::Ansi16, c.ansi16}, {TerminalColors::Palette256, c.palette256}, {TerminalColors::TrueColor, c.trueColor}};
+    for (const auto& [colors, sgr] : depths)
+      EXPECT_EQ(Render(&blank, next, Shape(colors)),
+                std::string("\x1b[?2026h\x1b[C\x1b[") + sgr + "mx\x1b[H\x1b[?2026l") << DepthName(colors);
   }
 }
 
@@ -374,7 +404,7 @@ TEST(TerminalRender, AttributeChangesSendOnlyTheDifference) {
   SetCell(next, 4, 1, 'd', 0xAE);  // blink only
   SetCell(next, 5, 1, 'e', 0x2E);  // blink off
   EXPECT_EQ(Render(&blank, next, Shape(TerminalColors::Ansi16)),
-            "\x1b[0;37;44ma\x1b[93mb\x1b[42mc\x1b[5md\x1b[25me\x1b[H");
+            "\x1b[?2026h\x1b[0;37;44ma\x1b[93mb\x1b[42mc\x1b[5md\x1b[25me\x1b[H\x1b[?2026l");
 }
 
 TEST(TerminalRender, SmallTerminalShowsWhatFitsAndANote) {
