@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/terminal_keys.h"
+#include "platform/terminal_profile.h"
 #include "platform/terminal_render.h"
 
 namespace {
@@ -177,10 +178,6 @@ void ReadShape() {
   const bool known = ioctl(g_terminal.fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0;
   g_terminal.shape.columns = known ? size.ws_col : kScreenColumns;
   g_terminal.shape.rows = known ? size.ws_row : kScreenRows;
-  const char* colorTerm = std::getenv("COLORTERM");
-  const bool trueColor =
-      colorTerm != nullptr && (std::strcmp(colorTerm, "truecolor") == 0 || std::strcmp(colorTerm, "24bit") == 0);
-  g_terminal.shape.colors = trueColor ? TerminalColors::TrueColor : TerminalColors::Ansi16;
 }
 
 // No echo, no line editing, bytes as typed; Ctrl-C, Ctrl-Z and Ctrl-\ still raise their signals.
@@ -301,6 +298,9 @@ bool TerminalOpen(const ScreenPicture& now) {
   g_resized = 0;
   g_resumed = 0;
   ReadShape();
+  const TerminalProfile profile = ReadTerminalProfile();
+  g_terminal.shape.colors = profile.colors;
+  g_terminal.shape.charset = profile.charset;
   if (!g_terminal.handlersInstalled) {
     InstallHandlers();
     std::atexit(RestoreAtExit);

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/pc_glyphs.h"
-
 namespace {
 
 // The PC numbers its colours blue=1, green=2, red=4; ANSI numbers them red=1, green=2, blue=4.
@@ -68,11 +66,13 @@ constexpr int kLongestGapToRewrite = 4;
 struct Painter {
   std::string& out;
   TerminalColors colors;
+  const TerminalCharset& charset;
   int terminalColumns;
   int row = 0;
   int column = 0;
   bool cursorKnown = false;
   int attribute = -1;  // -1: unknown, the next cell selects all of its colours
+  bool inLineDrawing = false;
 };
 
 void AppendNumber(int value, std::string& out) { out += std::to_string(value); }
@@ -161,10 +161,18 @@ void MoveTo(Painter& painter, int row, int column) {
   painter.cursorKnown = true;
 }
 
+void UseLineDrawing(Painter& painter, bool wanted) {
+  if (painter.inLineDrawing == wanted) return;
+  painter.out += wanted ? painter.charset.enterLineDrawing : painter.charset.leaveLineDrawing;
+  painter.inLineDrawing = wanted;
+}
+
 void PaintCell(Painter& painter, int row, int column, uint8_t ch, uint8_t attribute) {
   MoveTo(painter, row, column);
   if (!AttributeFits(painter, ch, attribute)) SelectAttribute(painter, attribute);
-  AppendGlyphUtf8(ch, painter.out);
+  const TerminalGlyph& glyph = painter.charset.glyphs[ch];
+  UseLineDrawing(painter, glyph.lineDrawing);
+  painter.out.append(glyph.bytes, glyph.count);
   // Past the terminal's last column the cursor waits to wrap: its place is no longer known.
   if (++painter.column > painter.terminalColumns) painter.cursorKnown = false;
 }
@@ -186,7 +194,8 @@ bool GapWorthRewriting(const Painter& painter, const ScreenPicture& next, int ro
   if (column - painter.column > kLongestGapToRewrite) return false;
   for (int gap = painter.column; gap < column; ++gap) {
     const uint8_t* cell = CellAt(next, row, gap);
-    if (GlyphCodePoint(cell[0]) >= 0x80 || !AttributeFits(painter, cell[0], cell[1])) return false;
+    const TerminalGlyph& glyph = painter.charset.glyphs[cell[0]];
+    if (glyph.count != 1 || glyph.lineDrawing || !AttributeFits(painter, cell[0], cell[1])) return false;
   }
   return true;
 }
@@ -209,6 +218,7 @@ void PaintSizeNote(Painter& painter, const TerminalShape& shape) {
                      std::to_string(shape.rows) + ".";
   if (static_cast<int>(note.size()) > shape.columns) note.resize(static_cast<size_t>(shape.columns));
   MoveTo(painter, row, 1);
+  UseLineDrawing(painter, false);
   painter.out += "\x1b[0;7m" + note + "\x1b[0m";
   painter.attribute = -1;
   painter.column += static_cast<int>(note.size());
@@ -226,10 +236,11 @@ void RenderPicture(const ScreenPicture* shown, const ScreenPicture& next, const 
                    std::string& out) {
   const size_t start = out.size();
   out += kBeginUpdate;
-  Painter painter{out, shape.colors, shape.columns};
+  Painter painter{out, shape.colors, shape.charset, shape.columns};
   if (shown == nullptr) {
     // Plain colours first, so the clear leaves the terminal's own background beyond 80x25.
     out += "\x1b[0m\x1b[H\x1b[2J";
+    out += shape.charset.enableLineDrawing;
     painter.row = 1;
     painter.column = 1;
     painter.cursorKnown = true;
@@ -254,6 +265,8 @@ void RenderPicture(const ScreenPicture* shown, const ScreenPicture& next, const 
     }
   }
   if (shown == nullptr && !FitsWhole(shape)) PaintSizeNote(painter, shape);
+  // Whatever is written after this flush (standard output, the give-back) is plain text.
+  UseLineDrawing(painter, false);
 
   int cursorColumn = 1;
   int cursorRow = 1;

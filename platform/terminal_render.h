@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/screen_picture.h"
+#include "platform/terminal_charset.h"
 
 // Ansi16: SGR 30-37/90-97 and 40-47. Palette256: for each VGA colour the nearest xterm palette
 // entry among 16-255. TrueColor: the VGA colours exactly.
@@ -14,8 +15,8 @@ struct TerminalShape {
   int columns = kScreenColumns;
   int rows = kScreenRows;
   TerminalColors colors = TerminalColors::Ansi16;
+  TerminalCharset charset = Utf8Charset();
 };
-
 
 // Appends to `out` the bytes that turn a terminal showing `shown` into one showing `next`:
 // only the cells that differ, the cursor's place and shape. `shown` null: what the terminal

@@ -7,7 +7,8 @@
 #     fuzz   the libFuzzer harnesses, built with clang
 #     bench  the benchmarks, and callgrind and GNU time for the counts
 set -euo pipefail
-build=(cmake g++ make)
+# Every purpose builds the platform library, which reads terminfo through libtinfo.
+build=(cmake g++ make libncurses-dev)
 case "${1:-}" in
   run) packages=("${build[@]}") ;;
   test)

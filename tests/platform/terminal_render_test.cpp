@@ -3,15 +3,18 @@
 #include <string>
 #include <vector>
 
+#include "platform/ascii_stand_ins.h"
 #include "platform/pc_glyphs.h"
+#include "platform/terminal_charset.h"
 #include "platform/terminal_render.h"
 
 namespace {
 
 // A terminal just capable enough to apply what the renderer sends: cursor moves (CUP, CUF),
 // clear (ED 2), SGR (16 colours, 38;5 / 48;5, 38;2 / 48;2, blink, reverse), cursor show/hide,
-// synchronized updates (which must come in pairs, one flush inside), UTF-8 text with the wrap
-// that waits at the last column.
+// synchronized updates (which must come in pairs, one flush inside), text in UTF-8, ISO-8859-1
+// or ASCII with the wrap that waits at the last column, the VT100 line-drawing set (ESC ( 0
+// in, ESC ( B out).
 struct ModelCell {
   uint32_t glyph = '?';
   std::string fg = "garbage";
@@ -32,7 +35,27 @@ struct ModelTerminal {
   bool blink = false;
   bool reverse = false;
   bool inUpdate = false;
+  enum class Bytes { Utf8, Latin1, Ascii } bytes = Bytes::Utf8;
+  bool lineDrawing = false;
 };
+
+// The VT100 line-drawing letters as the single lines they draw.
+uint32_t LineDrawn(char letter) {
+  switch (letter) {
+    case 'x': return 0x2502;
+    case 'q': return 0x2500;
+    case 'l': return 0x250C;
+    case 'k': return 0x2510;
+    case 'm': return 0x2514;
+    case 'j': return 0x2518;
+    case 't': return 0x251C;
+    case 'u': return 0x2524;
+    case 'w': return 0x252C;
+    case 'v': return 0x2534;
+    case 'n': return 0x253C;
+    default: ADD_FAILURE() << "line-drawing letter " << letter << " not expected"; return '?';
+  }
+}
 
 ModelTerminal MakeModel(int columns, int rows) {
   ModelTerminal model;
@@ -88,6 +111,12 @@ void Apply(ModelTerminal& model, const std::string& bytes) {
   size_t at = 0;
   while (at < bytes.size()) {
     const auto byte = static_cast<uint8_t>(bytes[at]);
+    if (byte == 0x1B && bytes.at(at + 1) == '(') {
+      ASSERT_TRUE(bytes.at(at + 2) == '0' || bytes.at(at + 2) == 'B');
+      model.lineDrawing = bytes[at + 2] == '0';
+      at += 3;
+      continue;
+    }
     if (byte == 0x1B) {
       ASSERT_EQ(bytes.at(at + 1), '[');
       size_t end = at + 2;
@@ -119,14 +148,21 @@ void Apply(ModelTerminal& model, const std::string& bytes) {
     }
     uint32_t glyph = byte;
     size_t length = 1;
-    if (byte >= 0xE0) {
+    ASSERT_TRUE(byte >= 0x20 && byte != 0x7F) << "control byte " << int{byte} << " in output";
+    if (model.bytes == ModelTerminal::Bytes::Ascii) {
+      ASSERT_LT(byte, 0x80) << "8-bit byte on an ASCII terminal";
+    } else if (model.bytes == ModelTerminal::Bytes::Latin1) {
+      ASSERT_FALSE(byte >= 0x80 && byte < 0xA0) << "C1 control " << int{byte} << " on an 8-bit terminal";
+    } else if (byte >= 0xE0) {
       glyph = ((byte & 0x0Fu) << 12) | ((bytes[at + 1] & 0x3Fu) << 6) | (bytes[at + 2] & 0x3Fu);
       length = 3;
     } else if (byte >= 0xC0) {
       glyph = ((byte & 0x1Fu) << 6) | (bytes[at + 1] & 0x3Fu);
       length = 2;
-    } else {
-      ASSERT_GE(byte, 0x20) << "control byte in output";
+    }
+    if (model.lineDrawing) {
+      ASSERT_NE(model.bytes, ModelTerminal::Bytes::Utf8) << "a UTF-8 terminal needs no line-drawing set";
+      glyph = LineDrawn(static_cast<char>(byte));
     }
     at += length;
     if (model.column > model.columns) {  // the wrap waiting at the last column happens now
@@ -426,6 +462,136 @@ TEST(TerminalRender, SmallTerminalShowsWhatFitsAndANote) {
   ExpectShows(tiny, corner, TerminalColors::Ansi16, 4, 20);
   EXPECT_EQ(tiny.column, 20) << "cursor kept inside what is shown";
   EXPECT_EQ(tiny.row, 4);
+}
+
+// The line-drawing set as xterm's terminfo entry gives it.
+LineDrawing XtermLines() {
+  return LineDrawing{"``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~", "", "\x1b(0", "\x1b(B"};
+}
+
+struct CharsetCase {
+  const char* codeset;
+  ModelTerminal::Bytes bytes;
+  bool terminalDrawsLines;  // the terminal offers a line-drawing set
+};
+
+const CharsetCase kCharsets[] = {
+    {"UTF-8", ModelTerminal::Bytes::Utf8, true},
+    {"ISO-8859-1", ModelTerminal::Bytes::Latin1, true},
+    {"ANSI_X3.4-1968", ModelTerminal::Bytes::Ascii, true},
+    {"ANSI_X3.4-1968", ModelTerminal::Bytes::Ascii, false},
+    // Its characters beyond ASCII take two bytes: none of them can stand for a glyph.
+    {"EUC-JP", ModelTerminal::Bytes::Ascii, true},
+};
+
+bool IsSingleLine(uint32_t glyph) {
+  for (uint32_t line : {0x2502, 0x2500, 0x250C, 0x2510, 0x2514, 0x2518, 0x251C, 0x2524, 0x252C, 0x2534, 0x253C})
+    if (glyph == line) return true;
+  return false;
+}
+
+// What a cell with PC character `code` may show on a terminal of `charset`.
+void ExpectGlyph(const CharsetCase& charset, uint8_t code, uint32_t shown) {
+  const uint32_t point = GlyphCodePoint(code);
+  const bool lineOrCorner = code >= 0xB3 && code <= 0xDA;
+  if (charset.bytes == ModelTerminal::Bytes::Utf8 || point < 0x7F ||
+      (charset.bytes == ModelTerminal::Bytes::Latin1 && point >= 0xA0 && point <= 0xFF)) {
+    EXPECT_EQ(shown, point) << "the character set's own glyph";
+  } else if (lineOrCorner && charset.terminalDrawsLines) {
+    EXPECT_TRUE(IsSingleLine(shown)) << "drawn with the line-drawing set: U+" << std::hex << shown;
+  } else {
+    EXPECT_TRUE(shown >= 0x20 && shown < 0x7F) << "an ASCII stand-in: U+" << std::hex << shown;
+  }
+}
+
+// Every one of the 256 codes, at every colour, shows in its own column, with no byte a
+// terminal of that character set would take as a control, and leaves the line-drawing set.
+TEST(TerminalRender, EveryGlyphInEveryCharacterSet) {
+  for (const CharsetCase& charset : kCharsets) {
+    SCOPED_TRACE(std::string(charset.codeset) + (charset.terminalDrawsLines ? " with" : " without") +
+                 " a line-drawing set");
+    TerminalShape shape = Shape(TerminalColors::Ansi16);
+    shape.charset = CharsetFor(charset.codeset, charset.terminalDrawsLines ? XtermLines() : LineDrawing{});
+    const ScreenPicture busy = BusyPicture();
+    const ScreenPicture blank = BlankPicture();
+    for (const ScreenPicture* shown : {static_cast<const ScreenPicture*>(nullptr), &blank}) {
+      ModelTerminal model = MakeModel(80, 25);
+      model.bytes = charset.bytes;
+      if (shown != nullptr) Apply(model, Render(nullptr, *shown, shape));
+      Apply(model, Render(shown, busy, shape));
+      EXPECT_FALSE(model.lineDrawing) << "the flush ends in the plain set";
+      EXPECT_EQ(model.column, 40);
+      EXPECT_EQ(model.row, 12);
+      for (int cell = 0; cell < 80 * 25 && !testing::Test::HasFailure(); ++cell) {
+        SCOPED_TRACE(testing::Message() << "code " << std::hex << cell % 256);
+        ExpectGlyph(charset, static_cast<uint8_t>(cell), model.cells[static_cast<size_t>(cell)].glyph);
+      }
+    }
+  }
+}
+
+struct LineCase {
+  uint8_t code;
+  uint32_t single;
+};
+
+// Double and mixed lines drawn single, each with its own arms.
+const LineCase kLines[] = {
+    {0xB3, 0x2502}, {0xBA, 0x2502}, {0xC4, 0x2500}, {0xCD, 0x2500}, {0xDA, 0x250C}, {0xC9, 0x250C},
+    {0xD6, 0x250C}, {0xBB, 0x2510}, {0xB8, 0x2510}, {0xC8, 0x2514}, {0xD4, 0x2514}, {0xBC, 0x2518},
+    {0xBD, 0x2518}, {0xCC, 0x251C}, {0xC6, 0x251C}, {0xB5, 0x2524}, {0xB6, 0x2524}, {0xD1, 0x252C},
+    {0xCB, 0x252C}, {0xCF, 0x2534}, {0xD0, 0x2534}, {0xCE, 0x253C}, {0xD7, 0x253C}, {0xD8, 0x253C},
+};
+
+TEST(TerminalRender, LinesKeepTheirShapeInTheLineDrawingSet) {
+  TerminalShape shape = Shape(TerminalColors::Ansi16);
+  shape.charset = CharsetFor("ANSI_X3.4-1968", XtermLines());
+  for (const LineCase& line : kLines) {
+    SCOPED_TRACE(testing::Message() << "code " << std::hex << int{line.code});
+    ScreenPicture next = BlankPicture();
+    SetCell(next, 1, 1, line.code, 0x07);
+    SetCell(next, 2, 1, 'a', 0x07);
+    ModelTerminal model = MakeModel(80, 25);
+    model.bytes = ModelTerminal::Bytes::Ascii;
+    Apply(model, Render(nullptr, next, shape));
+    EXPECT_EQ(ModelAt(model, 1, 1).glyph, line.single);
+    EXPECT_EQ(ModelAt(model, 2, 1).glyph, uint32_t{'a'}) << "back in the plain set";
+  }
+}
+
+// A set whose box drawing lies at 80h-BFh: those bytes would reach an 8-bit terminal as C1
+// controls, so lines take another way there.
+TEST(TerminalRender, NoC1BytesFromAnEightBitSet) {
+  const TerminalCharset charset = CharsetFor("KOI8-R", LineDrawing{});
+  for (int code = 0; code < 256; ++code) {
+    const TerminalGlyph& glyph = charset.glyphs[code];
+    ASSERT_EQ(glyph.count, 1) << code;
+    const auto byte = static_cast<uint8_t>(glyph.bytes[0]);
+    EXPECT_TRUE((byte >= 0x20 && byte < 0x7F) || byte >= 0xA0) << "code " << code << " as " << int{byte};
+  }
+  EXPECT_EQ(static_cast<uint8_t>(charset.glyphs[0xCD].bytes[0]), 0xA0) << "KOI8-R's own double horizontal";
+}
+
+struct StandInCase {
+  uint8_t code;
+  char standIn;
+};
+
+const StandInCase kStandIns[] = {
+    {0x00, ' '}, {0xFF, ' '}, {0x18, '^'}, {0x1A, '>'}, {0x82, 'e'}, {0x9A, 'U'}, {0x9C, 'L'},
+    {0xB0, '.'}, {0xB3, '|'}, {0xBA, '|'}, {0xC4, '-'}, {0xCD, '='}, {0xC9, '+'}, {0xDB, '#'},
+    {0xE1, 'B'}, {0xF8, 'o'},
+};
+
+TEST(AsciiStandIns, OnePrintableCharacterForEachCode) {
+  for (int code = 0; code < 256; ++code) {
+    const char standIn = AsciiStandIn(static_cast<uint8_t>(code));
+    EXPECT_TRUE(standIn >= 0x20 && standIn < 0x7F) << code;
+    if (code >= 0x20 && code < 0x7F) {
+      EXPECT_EQ(standIn, code) << "ASCII stands for itself";
+    }
+  }
+  for (const StandInCase& c : kStandIns) EXPECT_EQ(AsciiStandIn(c.code), c.standIn) << int{c.code};
 }
 
 }  // namespace

@@ -1,0 +1,109 @@
+#include "platform/terminal_charset.h"
+
+#include <cstring>
+#include <iconv.h>
+#include <strings.h>
+
+#include "platform/ascii_stand_ins.h"
+#include "platform/pc_glyphs.h"
+
+namespace {
+
+// The PC's lines and corners, B3h to DAh, as the VT100 line-drawing letter with the same arms:
+// x vertical, q horizontal, l k m j the corners, t u w v the tees, n the cross.
+constexpr int kFirstLine = 0xB3;
+constexpr char kLineLetters[] = "xuuukkuxkjjjkmvwtqnttmlvwtqnvvwwmmllnnjl";
+static_assert(sizeof kLineLetters - 1 == 0xDA - 0xB3 + 1);
+
+char LineLetter(uint8_t code) {
+  const int index = code - kFirstLine;
+  return index >= 0 && index < static_cast<int>(sizeof kLineLetters - 1) ? kLineLetters[index] : '\0';
+}
+
+bool IsUtf8(const char* codeset) {
+  return strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0;
+}
+
+// A byte a terminal shows as one character: not C0, DEL or C1.
+bool Printable(uint8_t byte) { return (byte >= 0x20 && byte < 0x7F) || byte >= 0xA0; }
+
+TerminalGlyph OneByte(char byte, bool lineDrawing = false) {
+  TerminalGlyph glyph;
+  glyph.bytes[0] = byte;
+  glyph.count = 1;
+  glyph.lineDrawing = lineDrawing;
+  return glyph;
+}
+
+// The glyph's own byte in the character set of `convert`, or false where it has none that is
+// one printable byte (a multi-byte set's characters may be two columns wide).
+bool OwnByte(iconv_t convert, uint8_t code, char& byte) {
+  std::string utf8;
+  AppendGlyphUtf8(code, utf8);
+  char* in = utf8.data();
+  size_t inLeft = utf8.size();
+  char out[8];
+  char* outAt = out;
+  size_t outLeft = sizeof out;
+  iconv(convert, nullptr, nullptr, nullptr, nullptr);
+  if (iconv(convert, &in, &inLeft, &outAt, &outLeft) == static_cast<size_t>(-1)) return false;
+  if (iconv(convert, nullptr, nullptr, &outAt, &outLeft) == static_cast<size_t>(-1)) return false;
+  if (outAt - out != 1 || !Printable(static_cast<uint8_t>(out[0]))) return false;
+  byte = out[0];
+  return true;
+}
+
+// The terminal's byte for VT100 line-drawing letter `letter`, from the acsc pairs.
+bool LineDrawingByte(const LineDrawing& lines, char letter, char& byte) {
+  if (lines.enter.empty() || lines.leave.empty()) return false;
+  for (size_t at = 0; at + 1 < lines.pairs.size(); at += 2) {
+    if (lines.pairs[at] != letter) continue;
+    const auto own = static_cast<uint8_t>(lines.pairs[at + 1]);
+    if (own < 0x20 || own >= 0x7F) return false;
+    byte = static_cast<char>(own);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+TerminalCharset Utf8Charset() {
+  TerminalCharset charset;
+  for (int code = 0; code < 256; ++code) {
+    std::string utf8;
+    AppendGlyphUtf8(static_cast<uint8_t>(code), utf8);
+    TerminalGlyph& glyph = charset.glyphs[code];
+    std::memcpy(glyph.bytes, utf8.data(), utf8.size());
+    glyph.count = static_cast<uint8_t>(utf8.size());
+  }
+  return charset;
+}
+
+TerminalCharset CharsetFor(const char* codeset, const LineDrawing& lines) {
+  if (IsUtf8(codeset)) return Utf8Charset();
+  TerminalCharset charset;
+  const iconv_t convert = iconv_open(codeset, "UTF-8");
+  bool usesLineDrawing = false;
+  for (int index = 0; index < 256; ++index) {
+    const auto code = static_cast<uint8_t>(index);
+    char byte = 0;
+    if (GlyphCodePoint(code) < 0x7F) {
+      charset.glyphs[index] = OneByte(static_cast<char>(GlyphCodePoint(code)));
+    } else if (convert != reinterpret_cast<iconv_t>(-1) && OwnByte(convert, code, byte)) {
+      charset.glyphs[index] = OneByte(byte);
+    } else if (LineLetter(code) != '\0' && LineDrawingByte(lines, LineLetter(code), byte)) {
+      charset.glyphs[index] = OneByte(byte, true);
+      usesLineDrawing = true;
+    } else {
+      charset.glyphs[index] = OneByte(AsciiStandIn(code));
+    }
+  }
+  if (convert != reinterpret_cast<iconv_t>(-1)) iconv_close(convert);
+  if (usesLineDrawing) {
+    charset.enableLineDrawing = lines.enable;
+    charset.enterLineDrawing = lines.enter;
+    charset.leaveLineDrawing = lines.leave;
+  }
+  return charset;
+}
