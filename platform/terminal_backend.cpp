@@ -3,19 +3,52 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <time.h>
 #include <unistd.h>
 
 #include "platform/files.h"
 #include "platform/spooler.h"
 #include "platform/terminal.h"
+#include "platform/terminal_profile.h"
 
 namespace {
 
-void Begin(const ScreenPicture& now) { TerminalOpen(now); }
+int g_exitCodeWithoutScreen = 0;
+bool g_withoutScreen = false;  // TERM says the terminal cannot show the screen
+
+void Begin(const ScreenPicture& now) {
+  g_withoutScreen = !TerminalCanShowScreen(std::getenv("TERM"));
+  if (!g_withoutScreen) TerminalOpen(now);
+}
+
+// Blanks on black: as good as nothing shown.
+bool ShowsSomething(const ScreenPicture& now) {
+  for (int at = 0; at < kVideoBytes; at += 2) {
+    const uint8_t ch = now.cells[at];
+    if ((ch != 0 && ch != ' ' && ch != 0xFF) || (now.cells[at + 1] & 0x70) != 0) return true;
+  }
+  return false;
+}
+
+[[noreturn]] void StopWithoutScreen() {
+  std::fflush(stdout);
+  SpoolerAbandon();
+  const char* term = std::getenv("TERM");
+  const std::string which = term != nullptr && *term != '\0' ? "TERM=" + std::string(term) : "TERM unset";
+  std::fprintf(stderr, "%s: this terminal (%s) cannot show the screen; run it in a terminal emulator\n",
+               program_invocation_short_name, which.c_str());
+  std::exit(g_exitCodeWithoutScreen);
+}
+
+void Show(const ScreenPicture& now) {
+  if (g_withoutScreen && ShowsSomething(now)) StopWithoutScreen();
+  TerminalShow(now);
+}
 
 // Ends the program: the print job still open cancelled, the terminal given back.
 [[noreturn]] void Exit(int code, const ScreenPicture& now) {
+  if (g_withoutScreen && ShowsSomething(now)) StopWithoutScreen();
   std::fflush(stdout);
   SpoolerAbandon();
   TerminalRestore(now, false);
@@ -23,12 +56,14 @@ void Begin(const ScreenPicture& now) { TerminalOpen(now); }
 }
 
 int ReadKey(const ScreenPicture& now) {
+  if (g_withoutScreen) StopWithoutScreen();
   const int key = TerminalReadKey(now);
   if (TerminalWasLost()) Exit(1, now);
   return key;
 }
 
 bool KeyWaiting(const ScreenPicture& now) {
+  if (g_withoutScreen) StopWithoutScreen();
   const bool waiting = TerminalKeyWaiting(now);
   if (TerminalWasLost()) Exit(1, now);
   return waiting;
@@ -46,7 +81,7 @@ int Exec(const char* program, const std::vector<std::string>& args, const Screen
   TerminalRestore(now, true);
   execv(path.c_str(), argv.data());
   // Still here: the program could not be started; take the terminal back.
-  TerminalOpen(now);
+  if (!g_withoutScreen) TerminalOpen(now);
   return -1;
 }
 
@@ -58,7 +93,7 @@ void Delay(unsigned milliseconds) {
 
 constexpr PlatformBackend kTerminal = {
     .begin = Begin,
-    .show = TerminalShow,
+    .show = Show,
     .readKey = ReadKey,
     .keyWaiting = KeyWaiting,
     .standardOutput = TerminalStandardOutput,
@@ -74,4 +109,7 @@ constexpr PlatformBackend kTerminal = {
 
 }  // namespace
 
-const PlatformBackend& TerminalBackend() { return kTerminal; }
+const PlatformBackend& TerminalBackend(int exitCodeWithoutScreen) {
+  g_exitCodeWithoutScreen = exitCodeWithoutScreen;
+  return kTerminal;
+}

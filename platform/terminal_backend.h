@@ -4,4 +4,7 @@
 
 #include "platform/backend_table.h"
 
-const PlatformBackend& TerminalBackend();
+// On a terminal that cannot show the screen (TERM unset or "dumb") standard output still goes
+// out as it is, and nothing else does: when the program would first show a picture or read a
+// key, one line says why not and the program ends with `exitCodeWithoutScreen`.
+const PlatformBackend& TerminalBackend(int exitCodeWithoutScreen = 0);

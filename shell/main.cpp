@@ -4,6 +4,6 @@
 #include "shell/startup.h"
 
 int main(int argc, char** argv) {
-  PlatformStart(TerminalBackend());
+  PlatformStart(TerminalBackend(/*exitCodeWithoutScreen=*/0));
   ProcessExit(ShellMain(argc, argv));
 }
