@@ -45,6 +45,7 @@ PtyRun StartOnPty(const std::function<int()>& body) {
     ioctl(tty, TIOCSCTTY, 0);
     dup2(tty, STDIN_FILENO);
     dup2(tty, STDOUT_FILENO);
+    dup2(tty, STDERR_FILENO);
     close(run.master);
     rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);

@@ -16,8 +16,8 @@ struct PtyRun {
 
 void SetSize(int fd, int columns, int rows);
 
-// Starts `body` in a child with the pty (80x25) as its controlling terminal and standard
-// input and output; its result is the child's exit code. The child runs with TERM=xterm and
+// Starts `body` in a child with the pty (80x25) as its controlling terminal, standard input,
+// output and error; its result is the child's exit code. The child runs with TERM=xterm and
 // without COLORTERM or TEXTSHELL_COLORS unless `body` sets them.
 PtyRun StartOnPty(const std::function<int()>& body);
 
