@@ -8,7 +8,6 @@ constexpr uint8_t kTerminator = 0x00;
 constexpr uint8_t kCarriageReturn = 0x0D;
 constexpr uint8_t kLineFeed = 0x0A;
 constexpr uint8_t kBlank = 0x20;
-constexpr uint8_t kCaret = '^';
 
 }  // namespace
 
@@ -23,10 +22,11 @@ void IndexPages(TextDocument& document) {
       if (b == kCarriageReturn && *p == kLineFeed) {
         p[-1] = kBlank;
         ++p;
-      } else if (b == kCaret) {
-        const uint8_t* letters = p;
-        p += SkipArgument(letters, 2) - letters;  // a code cut off by the terminator ends here
-        if (p - letters == 2 && letters[0] == 'E' && letters[1] == 'P') {
+      } else if (AtCode(p - 1)) {
+        // Only the two letters are skipped: the index reads arguments as ordinary text.
+        const CodeRead code = ReadCode(p - 1);
+        p += code.argument - p;  // a code cut off by the terminator ends here
+        if (code.code == MarkupCode::PageEnd) {
           if (document.numPages >= kMaxPageEntries)
             FatalError("SHELL ERROR : Too many TextPresenter() pages. --> %d", document.numPages);
           document.pages[document.numPages] = FarOffsetBy(start, static_cast<uint32_t>(p - text));

@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <cstring>
-#include <limits>
 
 #include "platform/console.h"
 #include "platform/fatal_error.h"
@@ -17,26 +16,12 @@ namespace {
 constexpr uint8_t kTerminator = 0x00;
 constexpr uint8_t kLineFeed = 0x0A;
 constexpr uint8_t kBlank = 0x20;
-constexpr uint8_t kCaret = '^';
 constexpr int16_t kFooterRow = 25;
 // The line buffer: one leading blank, the run, a terminator.
 constexpr ptrdiff_t kLongestRun = 149;
 constexpr size_t kLineBufferBytes = 1 + kLongestRun + 1;
 
 const uint8_t kEmptyText[1] = {kTerminator};
-
-// Columns and rows saturate instead of wrapping, so no text can come back onto the screen
-// from far off it.
-int16_t Advance(int16_t value, int by) {
-  const int sum = value + by;
-  if (sum > std::numeric_limits<int16_t>::max()) return std::numeric_limits<int16_t>::max();
-  if (sum < std::numeric_limits<int16_t>::min()) return std::numeric_limits<int16_t>::min();
-  return static_cast<int16_t>(sum);
-}
-
-bool IsCode(const uint8_t* letters, char first, char second) {
-  return letters[0] == first && letters[1] == second;
-}
 
 void PresentRun(const TextDocument& document, Presentation& state) {
   state.lineStart = false;
@@ -47,14 +32,14 @@ void PresentRun(const TextDocument& document, Presentation& state) {
     // A window too narrow for one character: a fresh line would not help, so the
     // character goes out on a line of its own rather than never.
     run.stop = start + 1;
-    run.scanColumn = Advance(state.column, 1);
+    run.scanColumn = Saturate16(state.column + 1);
   }
   const ptrdiff_t length = run.stop - start;
   if (length > kLongestRun) FatalError("SHELL ERROR : Print buffer string too long!");
 
   if (recursing) state.row = kFooterRow;
   ConsoleGotoXY(state.centring ? state.column + document.left : state.column, state.row);
-  if (!(length == 0 && *start == kLineFeed)) {  // an empty built-in line writes nothing
+  if (!RunWritesNothing(start, run.stop)) {
     char line[kLineBufferBytes];
     line[0] = ' ';
     std::memcpy(line + 1, start, static_cast<size_t>(length));
@@ -62,55 +47,57 @@ void PresentRun(const TextDocument& document, Presentation& state) {
     ConsolePrintRun(line);
   }
 
-  state.position = run.stop;
+  state.position = PastRun(run.stop);
   state.column = run.scanColumn;
   if (run.stoppedAtLineEnd) state.centring = false;
-  if (*state.position == kBlank || *state.position == kLineFeed) ++state.position;
-  if (*run.stop != kCaret) {  // a run that stops at a code leaves the cursor on the line
+  if (RunEndsLine(run.stop)) {  // a run that stops at a code leaves the cursor on the line
     state.column = document.left;
-    state.row = Advance(state.row, 1);
+    state.row = Saturate16(state.row + 1);
   }
 }
 
 void PresentCode(const TextDocument& document, Presentation& state) {
   const uint8_t* caret = state.position;
-  if (caret != state.textStart && caret > state.blockStart && caret[-1] == kLineFeed) state.lineStart = true;
-  const uint8_t* letters = caret + 1;
-  const uint8_t* p = SkipArgument(letters, 2);
-  state.position = p;
-  if (p - letters < 2) return;  // cut off by the terminator, where presentation stops
+  if (CodeStartsLine(caret, state.textStart, state.blockStart)) state.lineStart = true;
+  const CodeRead code = ReadCode(caret);
+  state.position = code.next;
 
-  if (IsCode(letters, 'T', 'B')) {
-    state.column = Advance(state.column, ParseHex(p, 1));
-    state.position = SkipArgument(p, 1);
-  } else if (IsCode(letters, 'B', 'G')) {
-    state.backgroundColor = static_cast<uint8_t>(ParseHex(p, 1));
-    ConsoleTextBackground(state.backgroundColor);
-    state.position = SkipArgument(p, 1);
-  } else if (IsCode(letters, 'F', 'G')) {
-    state.textColor = static_cast<uint8_t>(ParseHex(p, 1));
-    ConsoleTextColor(state.textColor);
-    state.position = SkipArgument(p, 1);
-  } else if (IsCode(letters, 'G', 'X')) {
-    state.column = static_cast<int16_t>(ParseHex(p, 3));
-    state.position = SkipArgument(p, 3);
-  } else if (IsCode(letters, 'G', 'Y')) {
-    state.row = static_cast<int16_t>(ParseHex(p, 3));
-    state.position = SkipArgument(p, 3);
-  } else if (IsCode(letters, 'C', 'E')) {
-    const int width = document.right - document.left + 1 - CentreCount(p);
-    state.column = static_cast<int16_t>(width / 2);  // truncates toward zero, as 16-bit code did
-    state.centring = true;
-  } else if (IsCode(letters, 'X', 'X')) {
-    state.running = false;
-    state.result = 0;
-  } else if (IsCode(letters, 'E', 'P')) {
-    PresentPageEnd(document, state);
+  switch (code.code) {
+    case MarkupCode::Tab:
+      state.column = Saturate16(state.column + code.value);
+      break;
+    case MarkupCode::BackgroundColour:
+      state.backgroundColor = static_cast<uint8_t>(code.value);
+      ConsoleTextBackground(state.backgroundColor);
+      break;
+    case MarkupCode::TextColour:
+      state.textColor = static_cast<uint8_t>(code.value);
+      ConsoleTextColor(state.textColor);
+      break;
+    case MarkupCode::Column:
+      state.column = static_cast<int16_t>(code.value);
+      break;
+    case MarkupCode::Row:
+      state.row = static_cast<int16_t>(code.value);
+      break;
+    case MarkupCode::Centre:
+      state.column = CentredColumn(document.left, document.right, code.argument);
+      state.centring = true;
+      break;
+    case MarkupCode::TextEnd:
+      state.running = false;
+      state.result = 0;
+      break;
+    case MarkupCode::PageEnd:
+      PresentPageEnd(document, state);
+      break;
+    case MarkupCode::CutOff:
+      return;  // at the terminator, where presentation stops
+    case MarkupCode::Unrecognised:
+      break;
   }
   if (!state.running) return;
-
-  // A file line made only of codes leaves no line behind: its blank and LF go too.
-  if (state.lineStart && state.position[0] == kBlank && state.position[1] == kLineFeed) state.position += 2;
+  state.position = PastCodeLineEnd(state.position, state.lineStart);
 }
 
 }  // namespace
@@ -143,8 +130,8 @@ int16_t TextPresenter(TextDocument& document, int16_t mode) {
   ConsoleTextColor(state.textColor);
   ConsoleTextBackground(state.backgroundColor);
 
-  while (state.running && *state.position != kTerminator) {
-    if (*state.position == kCaret)
+  while (state.running && !AtTextEnd(state.position)) {
+    if (AtCode(state.position))
       PresentCode(document, state);
     else
       PresentRun(document, state);

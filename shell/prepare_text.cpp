@@ -3,10 +3,10 @@
 #include "present/markup.h"
 
 void SetShellWindow(TextDocument& document) {
-  document.left = 5;
-  document.top = 3;
-  document.right = 75;
-  document.bottom = 22;
+  document.left = kShellWindow.left;
+  document.top = kShellWindow.top;
+  document.right = kShellWindow.right;
+  document.bottom = kShellWindow.bottom;
 }
 
 bool PrepareText(TextDocument& document, const FarPtr& buffer, uint32_t length) {

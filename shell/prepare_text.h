@@ -6,6 +6,15 @@
 #include "present/text_document.h"
 
 // The window of all the shell's documents and dialogs: columns 5 to 75 from row 3 to row 22.
+struct ShellWindow {
+  int16_t left;
+  int16_t top;
+  int16_t right;
+  int16_t bottom;
+};
+constexpr ShellWindow kShellWindow{5, 3, 75, 22};
+
+// Gives the document kShellWindow.
 void SetShellWindow(TextDocument& document);
 
 // The text's last byte becomes its terminator, then the page index is rebuilt. Only the low

@@ -19,7 +19,6 @@ constexpr int kEscape = 27;
 constexpr uint8_t kTerminator = 0x00;
 constexpr uint8_t kLineFeed = 0x0A;
 constexpr uint8_t kBlank = 0x20;
-constexpr uint8_t kCaret = '^';
 
 constexpr int kLineColumns = 150;  // one paper line; index = column
 constexpr int kPagesPerSheet = 2;
@@ -30,8 +29,6 @@ constexpr char kLineEnd[] = "\r\n";
 constexpr char kPageRule[] =
     "      --------------------------------------------------------------------\r\n";
 static_assert(sizeof kPageRule - 1 == 76, "6 blanks, 68 hyphens, CR LF");
-
-constexpr int16_t kColumnLimit = INT16_MAX;
 
 struct PaperLine {
   char cells[kLineColumns];
@@ -111,8 +108,6 @@ void FinishPrinting(PrintState& state) {
   state.running = false;
 }
 
-int16_t SaturatedColumn(int column) { return static_cast<int16_t>(std::clamp<int>(column, INT16_MIN, kColumnLimit)); }
-
 bool InsideText(const PrintState& state, const uint8_t* p) {
   const std::less_equal<const uint8_t*> notAfter;
   return p != nullptr && notAfter(state.textStart, p) && notAfter(p, state.textEnd);
@@ -120,7 +115,7 @@ bool InsideText(const PrintState& state, const uint8_t* p) {
 
 void PrintRun(PrintState& state, const TextDocument& document) {
   state.lineStart = false;
-  const Run run = FindRun(state.position, SaturatedColumn(state.column), document.right);
+  const Run run = FindRun(state.position, Saturate16(state.column), document.right);
   state.endedAtLineEnd = run.stoppedAtLineEnd;
   if (run.stoppedAtLineEnd || run.reachedEdge) state.lineComplete = true;
 
@@ -142,15 +137,10 @@ void PrintRun(PrintState& state, const TextDocument& document) {
     state.lineComplete = false;
   }
 
-  state.position = run.stop;
+  state.position = PastRun(run.stop);
   state.column = run.scanColumn;
   if (state.endedAtLineEnd) state.centring = false;
-  if (*state.position == kBlank || *state.position == kLineFeed) ++state.position;
-  if (*run.stop != kCaret) state.column = document.left;
-}
-
-void SkipCodeLineEnd(PrintState& state) {
-  if (state.lineStart && state.position[0] == kBlank && state.position[1] == kLineFeed) state.position += 2;
+  if (RunEndsLine(run.stop)) state.column = document.left;
 }
 
 void EndPage(PrintState& state, const TextDocument& document) {
@@ -179,34 +169,38 @@ void EndPage(PrintState& state, const TextDocument& document) {
   state.position = pageStart;
 }
 
+// Colours and absolute positions mean nothing on paper: their arguments are only skipped.
 void PrintCode(PrintState& state, const TextDocument& document) {
-  if (state.position != state.textStart && state.position[-1] == kLineFeed) state.lineStart = true;
-  const uint8_t* letters = state.position + 1;
-  state.position = SkipArgument(letters, 2);
-  if (state.position - letters < 2) return;  // cut off by the terminator, which ends printing
-  const uint8_t first = letters[0];
-  const uint8_t second = letters[1];
+  if (CodeStartsLine(state.position, state.textStart, state.textStart)) state.lineStart = true;
+  const CodeRead code = ReadCode(state.position);
+  state.position = code.next;
 
-  if (first == 'T' && second == 'B') {
-    state.column = std::min<int>(state.column + ParseHex(state.position, 1), kColumnLimit);
-    state.position = SkipArgument(state.position, 1);
-  } else if (first == 'C' && second == 'E') {
-    const int count = CentreCount(state.position);
-    state.column = SaturatedColumn((document.right - document.left + 1 - count) / 2);
-    state.centring = true;
-  } else if ((first == 'F' || first == 'B') && second == 'G') {
-    state.position = SkipArgument(state.position, 1);
-  } else if (first == 'G' && (second == 'X' || second == 'Y')) {
-    state.position = SkipArgument(state.position, 3);
-  } else if (first == 'X' && second == 'X') {
-    SendPendingLine(state);
-    state.running = false;
-    return;
-  } else if (first == 'E' && second == 'P') {
-    EndPage(state, document);
-    if (!state.running) return;
+  switch (code.code) {
+    case MarkupCode::Tab:
+      state.column = Saturate16(state.column + code.value);
+      break;
+    case MarkupCode::Centre:
+      state.column = CentredColumn(document.left, document.right, code.argument);
+      state.centring = true;
+      break;
+    case MarkupCode::TextEnd:
+      SendPendingLine(state);
+      state.running = false;
+      return;
+    case MarkupCode::PageEnd:
+      EndPage(state, document);
+      if (!state.running) return;
+      break;
+    case MarkupCode::CutOff:
+      return;  // at the terminator, which ends printing
+    case MarkupCode::TextColour:
+    case MarkupCode::BackgroundColour:
+    case MarkupCode::Column:
+    case MarkupCode::Row:
+    case MarkupCode::Unrecognised:
+      break;
   }
-  SkipCodeLineEnd(state);
+  state.position = PastCodeLineEnd(state.position, state.lineStart);
 }
 
 }  // namespace
@@ -238,9 +232,9 @@ uint16_t PrintDocument(TextDocument& document) {
       PrinterEndDocument(true);
       return 1;
     }
-    if (*state.position == kTerminator) {
+    if (AtTextEnd(state.position)) {
       FinishPrinting(state);
-    } else if (*state.position != kCaret) {
+    } else if (!AtCode(state.position)) {
       PrintRun(state, document);
     } else {
       PrintCode(state, document);

@@ -3,7 +3,9 @@
 #include <cctype>
 #include <cstdio>
 
+#include "present/markup.h"
 #include "tools/check_layout.h"
+#include "tools/check_text.h"
 #include "tools/convert_utf8.h"
 
 namespace {
@@ -13,17 +15,8 @@ constexpr uint8_t kLineFeed = 0x0A;
 constexpr uint8_t kCarriageReturn = 0x0D;
 constexpr uint8_t kEndOfFile = 0x1A;
 constexpr uint8_t kBlank = 0x20;
-constexpr uint8_t kCaret = '^';
 constexpr uint8_t kPercent = '%';
 constexpr size_t kMostPages = 39;
-
-struct CodeShape {
-  char first;
-  char second;
-  int digits;  // hexadecimal digits of its argument
-};
-constexpr CodeShape kCodes[] = {{'C', 'E', 0}, {'F', 'G', 1}, {'B', 'G', 1}, {'T', 'B', 1},
-                                {'G', 'X', 3}, {'G', 'Y', 3}, {'E', 'P', 0}, {'X', 'X', 0}};
 
 struct DocumentPlace {
   const std::string& file;
@@ -64,33 +57,6 @@ std::string ShowCode(uint8_t first, uint8_t second) {
   return shown;
 }
 
-const CodeShape* FindCode(uint8_t first, uint8_t second) {
-  for (const CodeShape& code : kCodes)
-    if (code.first == first && code.second == second) return &code;
-  return nullptr;
-}
-
-// The text as the menu loop prepares it: the terminator over the last byte, CR LF folded.
-ShellText PrepareLikeTheShell(const std::string& bytes) {
-  ShellText text;
-  text.bytes.assign(bytes.begin(), bytes.end());
-  text.bytes.back() = kTerminator;
-  for (size_t at = 0; at + 1 < text.bytes.size(); ++at)
-    if (text.bytes[at] == kCarriageReturn && text.bytes[at + 1] == kLineFeed) text.bytes[at] = kBlank;
-  text.end = 0;
-  while (text.bytes[text.end] != kTerminator) ++text.end;
-  text.bytes.resize(text.end);
-  text.bytes.push_back(kTerminator);
-  text.bytes.push_back(kTerminator);
-  // The page index: every caret takes the two bytes after it as its code.
-  for (size_t at = 0; at < text.end; ++at) {
-    if (text.bytes[at] != kCaret) continue;
-    if (text.bytes[at + 1] == 'E' && text.bytes[at + 2] == 'P') text.pageEnds.push_back(at);
-    at += 2;
-  }
-  return text;
-}
-
 void CheckEnding(const DocumentPlace& place, const ShellText& text, CheckReport& report) {
   const size_t last = place.bytes.size() - 1;
   const uint8_t byte = static_cast<uint8_t>(place.bytes[last]);
@@ -119,40 +85,42 @@ void CheckPageCount(const DocumentPlace& place, const ShellText& text, CheckRepo
 // Returns where the scan goes on after the code whose caret is at `caret`.
 size_t CheckCode(const DocumentPlace& place, const ShellText& text, size_t caret, CheckReport& report) {
   const uint8_t* bytes = text.bytes.data();
-  if (caret + 2 >= text.end) {
+  const CodeRead read = ReadCode(bytes + caret);
+  if (read.code == MarkupCode::CutOff) {
     Report(place, caret, Severity::Warning, "a code cut off by the end of the text: nothing of it takes effect", report);
     return text.end;
   }
   const uint8_t first = bytes[caret + 1];
   const uint8_t second = bytes[caret + 2];
-  const CodeShape* code = FindCode(first, second);
-  if (code == nullptr) {
+  const size_t argument = static_cast<size_t>(read.argument - bytes);
+  if (read.code == MarkupCode::Unrecognised) {
     std::string message = "unrecognised code " + ShowCode(first, second) +
                           ": it shows nothing, and the text goes on after its two letters";
-    if (FindCode(static_cast<uint8_t>(std::toupper(first)), static_cast<uint8_t>(std::toupper(second))) != nullptr)
+    if (CodeNamed(static_cast<uint8_t>(std::toupper(first)), static_cast<uint8_t>(std::toupper(second))) !=
+        MarkupCode::Unrecognised)
       message += " (codes are written in capitals)";
-    if (first == kCaret || second == kCaret) message += " (a caret always starts a code; there is no escape for it)";
+    if (AtCode(&first) || AtCode(&second)) message += " (a caret always starts a code; there is no escape for it)";
     Report(place, caret, Severity::Warning, message, report);
-    return caret + 3;
+    return argument;
   }
-  const size_t argument = caret + 3;
-  for (int i = 0; i < code->digits; ++i) {
+  const std::string name = ShowCode(first, second);
+  const int digits = ArgumentDigits(read.code);
+  for (int i = 0; i < digits; ++i) {
     const size_t at = argument + static_cast<size_t>(i);
     if (at >= text.end) {
-      Report(place, caret, Severity::Warning,
-             std::string("the argument of ^") + code->first + code->second + " is cut off by the end of the text",
+      Report(place, caret, Severity::Warning, "the argument of " + name + " is cut off by the end of the text",
              report);
       return text.end;
     }
     if (!std::isxdigit(bytes[at])) {
       Report(place, at, Severity::Warning,
-             std::string("^") + code->first + code->second + " takes " + std::to_string(code->digits) +
-                 " hexadecimal digit" + (code->digits > 1 ? "s" : "") + "; " + ShowByte(bytes[at]) + " counts as 0",
+             name + " takes " + std::to_string(digits) + " hexadecimal digit" + (digits > 1 ? "s" : "") + "; " +
+                 ShowByte(bytes[at]) + " counts as 0",
              report);
       break;
     }
   }
-  return argument + static_cast<size_t>(code->digits);
+  return argument + static_cast<size_t>(digits);
 }
 
 // PC line drawing often forms valid UTF-8 by chance ("═╗" reads as U+037B), so only the
@@ -170,7 +138,7 @@ void CheckCodesAndCharacters(const DocumentPlace& place, const ShellText& text, 
   size_t at = 0;
   while (at < text.end) {
     const uint8_t byte = bytes[at];
-    if (byte == kCaret) {
+    if (AtCode(bytes + at)) {
       at = CheckCode(place, text, at, report);
     } else if (byte == kPercent) {
       if (at + 1 < text.end && bytes[at + 1] == kPercent) {
@@ -220,12 +188,13 @@ void CheckPagesShown(const DocumentPlace& place, const ShellText& text, Document
       Report(place, at, Severity::Warning, "no page end (^EP): the printer never gets to the end of a page", report);
     return;
   }
+  const uint8_t* bytes = text.bytes.data();
   const size_t lastShown = role == DocumentRole::Menu ? text.pageEnds.front() : text.pageEnds.back();
-  size_t at = lastShown + 3;
-  while (at < text.end && IsBlankByte(text.bytes[at])) ++at;
+  size_t at = static_cast<size_t>(ReadCode(bytes + lastShown).next - bytes);
+  while (at < text.end && IsBlankByte(bytes[at])) ++at;
   if (at >= text.end) return;
   // "^XX" right after the last page end marks what follows as notes on purpose.
-  if (text.bytes[at] == kCaret && text.bytes[at + 1] == 'X' && text.bytes[at + 2] == 'X') return;
+  if (AtCode(bytes + at) && ReadCode(bytes + at).code == MarkupCode::TextEnd) return;
   if (role == DocumentRole::Menu)
     Report(place, at, Severity::Warning,
            "the menu shows only its first page: the text after its first page end (^EP) is never on the screen",

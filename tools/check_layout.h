@@ -3,28 +3,29 @@
 // layout shows: runs too long for the print buffer, pages that run below the window, a menu
 // that would never wait for its key.
 #pragma once
-#include <cstddef>
-#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "tools/check_report.h"
+#include "tools/check_text.h"
 #include "tools/document_role.h"
-
-// A document as the shell prepares it: the loaded bytes with the last one made the
-// terminator and every CR LF folded to blank LF, cut at the first NUL and followed by two
-// more, so that a code cut off by the terminator can be looked at safely. Offsets are those
-// of the file.
-struct ShellText {
-  std::vector<uint8_t> bytes;
-  size_t end = 0;                    // the first NUL: the text the shell sees is [0, end)
-  std::vector<size_t> pageEnds;      // offset of the caret of each ^EP, as the page index counts them
-};
 
 struct LayoutPlace {
   const ShellText& text;
   const TextLines& lines;
   const std::string& file;
 };
+
+// A run where the walk believes the shell writes it: one blank at console column `column` of
+// console row `row` (either may lie off the screen), then `bytes` as the text holds them.
+struct PlacedRun {
+  int page = 0;  // 0-based, as the shell turns to it
+  int column = 0;
+  int row = 0;
+  std::string bytes;
+};
+
+// The screen walk on its own: every run it places, in order, with its findings in `report`.
+std::vector<PlacedRun> ScreenLayout(const LayoutPlace& place, DocumentRole role, CheckReport& report);
 
 void CheckLayout(const LayoutPlace& place, DocumentRole role, CheckReport& report);
