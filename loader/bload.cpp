@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "loader/byte_streams.h"
+#include "loader/shell_streams.h"
 #include "loader/lzh.h"
 #include "platform/fatal_error.h"
 #include "platform/files.h"
@@ -141,14 +142,14 @@ uint32_t BLoad(const char* fileName, FarPtr& result) {
       const uint32_t compressedLength =
           header.CompressedLength < available ? header.CompressedLength : available;
       LZHDecompress(MemorySlot(FarOffsetBy(fileCopy, dataOffset)), MemorySlot(result), header.UncompressedLength,
-                    compressedLength, SRC_MEMORY | DEST_MEMORY);
+                    compressedLength, SRC_MEMORY | DEST_MEMORY, kShellStreams);
       FarFree(fileCopy);
     } else {
       if (header.CompressionType != COMPRESS_LZH) FatalError("BLoad() - Unrecognized/Supported compression");
       // The handle sits just past the header. The shell's ReadPtr refuses handles, so this
       // ends the program unless there is nothing to read.
       LZHDecompress(HandleSlot(handle), MemorySlot(result), header.UncompressedLength, header.CompressedLength,
-                    SRC_HANDLE | DEST_MEMORY);
+                    SRC_HANDLE | DEST_MEMORY, kShellStreams);
     }
   } else if (LoadWholeFile(fileName, result) == 0) {
     DosClose(handle);

@@ -1,6 +1,6 @@
 // The LZH decoder: LZSS over a 4096-byte ring, literals and copy lengths coded with an adaptive
 // Huffman tree, copy positions with a fixed prefix code for their upper 6 bits. Bytes come in
-// and go out one at a time through the shell's ReadPtr and WritePtr; far memory, the kind
+// and go out one at a time through the caller's ReadPtr and WritePtr; far memory, the kind
 // BLoad uses, is read and written in place with the same results, through the same loop.
 #include "loader/lzh.h"
 
@@ -21,7 +21,8 @@ constexpr unsigned RING_START = kRingBytes - F;  // 4066: first ring position wr
 // A copy may write this many bytes into a far-memory block; the decode always goes on to
 // UncompressedLength, so the ones past the copy are covered as long as they stay in the block.
 constexpr uint32_t kSpill = 32;
-// The type word's bits that ReadPtr and WritePtr of the shell look at.
+// The type word's bits that the shell's ReadPtr and WritePtr look at. Far memory is taken in
+// place only where they name it, and the viewer's pair reads such a word as far memory too.
 constexpr uint16_t kSourceKindMask = 0x000F;
 constexpr uint16_t kDestinationKindMask = 0x0F00;
 
@@ -83,6 +84,7 @@ RingTail<RING_START> g_ringTailKept;  // ring positions 4066..4095
 // Any source kind, through ReadPtr: a 16-bit buffer topped up one byte at a time whenever it
 // holds 8 bits or fewer, so a stream or handle gives up no byte before its bits are needed.
 struct SlotBits {
+  ReadPtrFunction* ReadPtr;
   Slot slot;
   uint16_t type;
   uint32_t remaining;      // compressed bytes that may still be taken
@@ -93,7 +95,7 @@ struct SlotBits {
     while (count <= 8) {
       uint8_t next = 0;
       if (remaining != 0) {
-        next = static_cast<uint8_t>(shell::ReadPtr(slot, type));
+        next = static_cast<uint8_t>(ReadPtr(slot, type));
         --remaining;
       }
       buffer |= static_cast<uint32_t>(next) << (8 - count);
@@ -334,18 +336,18 @@ uint32_t Decode(Bits in, Output out, uint32_t UncompressedLength) {
 }
 
 template <class Bits>
-uint32_t DecodeFrom(const Bits& in, const Slot& destination, uint32_t UncompressedLength, uint16_t type,
-                    bool overlaps) {
+uint32_t DecodeFrom(const Bits& in, WritePtrFunction* WritePtr, const Slot& destination, uint32_t UncompressedLength,
+                    uint16_t type, bool overlaps) {
   const auto loop = [&](auto out) { return Decode(in, out, UncompressedLength); };
   const bool toMemory = (type & kDestinationKindMask) == DEST_MEMORY;
-  return DecodeTo<RING_START, kSpill>(loop, g_ringTailKept, shell::WritePtr, destination, type, toMemory,
+  return DecodeTo<RING_START, kSpill>(loop, g_ringTailKept, WritePtr, destination, type, toMemory,
                                       UncompressedLength, overlaps);
 }
 
 }  // namespace
 
 uint32_t LZHDecompress(Slot source, Slot destination, uint32_t UncompressedLength, uint32_t CompressedLength,
-                       uint16_t type) {
+                       uint16_t type, const StreamSet& streams) {
   if (UncompressedLength == 0) return 0;
   // The bytes ReadPtr would take from the block: up to the count, never past the block.
   const uint32_t room = FarRoom(source.far);
@@ -357,8 +359,8 @@ uint32_t LZHDecompress(Slot source, Slot destination, uint32_t UncompressedLengt
                         OutputMeetsInput(first, end, destination.far);
   if ((type & kSourceKindMask) == SRC_MEMORY && !overlaps) {
     MemoryBits in{first, end};
-    return DecodeFrom(in, destination, UncompressedLength, type, false);
+    return DecodeFrom(in, streams.WritePtr, destination, UncompressedLength, type, false);
   }
-  SlotBits in{source, type, CompressedLength};
-  return DecodeFrom(in, destination, UncompressedLength, type, overlaps);
+  SlotBits in{streams.ReadPtr, source, type, CompressedLength};
+  return DecodeFrom(in, streams.WritePtr, destination, UncompressedLength, type, overlaps);
 }

@@ -13,8 +13,6 @@
 constexpr uint32_t kRingBytes = 4096;
 constexpr uint32_t kRingMask = kRingBytes - 1;
 
-using WritePtrFunction = int16_t(Slot& destination, uint8_t byte, uint16_t type);
-
 // All that one decode leaves to the next: ring positions Start to 4095, which a decode does not
 // set up (zeros before the first decode). Positions below Start are spaces on every call.
 template <uint32_t Start>

@@ -5,6 +5,7 @@
 #include "viewer/lzss.h"
 
 #include "loader/ring_output.h"
+#include "viewer/viewer_streams.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/process.h"
 #include "viewer/lzss.h"
+#include "viewer/viewer_streams.h"
 
 namespace {
 
