@@ -2,12 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/pc_colours.h"
 #include "platform/pc_glyphs.h"
 
 namespace {
-
-// The PC numbers its colours blue=1, green=2, red=4; ANSI numbers them red=1, green=2, blue=4.
-constexpr int kAnsiForPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 struct Rgb {
   int red, green, blue;
