@@ -43,7 +43,11 @@ run_both() {
   local part
   for part in code stdout stderr out.dat; do
     local a="$scratch/old/$part" b="$scratch/new/$part"
-    if { [ -e "$a" ] && [ ! -e "$b" ]; } || { [ ! -e "$a" ] && [ -e "$b" ]; } || { [ -e "$a" ] && ! cmp -s "$a" "$b"; }; then
+    local differs=0
+    if [ -e "$a" ] || [ -e "$b" ]; then
+      [ -e "$a" ] && [ -e "$b" ] && cmp -s "$a" "$b" || differs=1
+    fi
+    if [ "$differs" -eq 1 ]; then
       echo "DIFFERENT $part: $what"
       differences=$((differences + 1))
       return

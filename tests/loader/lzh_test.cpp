@@ -147,7 +147,8 @@ TEST_F(Lzh, TypeWords) {
   handle.handle = 0;
   Slot to;
   to.far = FarPtr{out, 1, 0};
-  EXPECT_EQ(LZHDecompress(handle, to, 1, 0, 0x0401, kShellStreams), 1u) << "no compressed bytes: the handle is not read";
+  EXPECT_EQ(LZHDecompress(handle, to, 1, 0, 0x0401, kShellStreams), 1u)
+      << "no compressed bytes: the handle is not read";
   EXPECT_EQ(out[0], '8');
   EXPECT_EQ(HeadlessStdout(), "");
 
