@@ -10,6 +10,7 @@
 #include "bench/bench_data.h"
 #include "bench/demo_folder.h"
 #include "loader/lzh.h"
+#include "loader/shell_streams.h"
 #include "tools/lzh_encoder.h"
 #include "tools/lzss_encoder.h"
 #include "viewer/lzss.h"
@@ -36,7 +37,7 @@ Slot MemorySlot(const void* bytes, size_t size) {
   const auto count = static_cast<uint32_t>(stream.size());
   if (lzh)
     LZHDecompress(MemorySlot(stream.data(), stream.size()), MemorySlot(out.data(), out.size()), length, count,
-                  SRC_MEMORY | DEST_MEMORY);
+                  SRC_MEMORY | DEST_MEMORY, kShellStreams);
   else
     LZSSDecompress(MemorySlot(stream.data(), stream.size()), MemorySlot(out.data(), out.size()), count,
                    SRC_MEMORY | DEST_MEMORY, length);

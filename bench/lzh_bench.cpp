@@ -6,6 +6,7 @@
 
 #include "bench/bench_data.h"
 #include "loader/lzh.h"
+#include "loader/shell_streams.h"
 #include "tools/lzh_encoder.h"
 
 namespace {
@@ -47,7 +48,7 @@ void DecodeLzh(benchmark::State& state, const LzhInput& (*input)()) {
   for (auto _ : state) {
     const uint32_t written = LZHDecompress(MemorySlot(data.stream.data(), data.stream.size()),
                                            MemorySlot(out.data(), out.size()), length, compressed,
-                                           SRC_MEMORY | DEST_MEMORY);
+                                           SRC_MEMORY | DEST_MEMORY, kShellStreams);
     benchmark::DoNotOptimize(written);
     benchmark::ClobberMemory();
   }

@@ -6,19 +6,19 @@
 #include <vector>
 
 #include "bench/demo_folder.h"
+#include "platform/scan_codes.h"
 #include "platform/terminal_render.h"
 
 namespace {
 
 constexpr int kExtended = 0;
-constexpr int kPageDownScan = 0x51;
 
 // The keys that bring the shell from its menu to page `page` (1-based) of menu choice `choice`.
 std::vector<int> KeysToPage(int choice, int page) {
   std::vector<int> keys{choice};
   for (int turn = 1; turn < page; ++turn) {
     keys.push_back(kExtended);
-    keys.push_back(kPageDownScan);
+    keys.push_back(kScanPageDown);
   }
   return keys;
 }

@@ -5,6 +5,7 @@
 
 #include "fuzz/fuzz_input.h"
 #include "loader/lzh.h"
+#include "loader/shell_streams.h"
 #include "platform/headless.h"
 #include "platform/start.h"
 #include "tools/lzh_encoder.h"
@@ -39,7 +40,7 @@ void DecodeAnything(FuzzInput& in, uint8_t shape) {
   Slot destination;
   destination.far = FarOver(output);
   try {
-    const uint32_t written = LZHDecompress(source, destination, uncompressed, compressed, type);
+    const uint32_t written = LZHDecompress(source, destination, uncompressed, compressed, type, kShellStreams);
     FuzzRequire(written == uncompressed, "the count written is UncompressedLength");
   } catch (const ProcessEnded&) {
     FuzzRequire(type == (SRC_HANDLE | DEST_MEMORY), "only the handle source ends the run");
@@ -58,7 +59,8 @@ void RoundTrip(FuzzInput& in) {
   Slot destination;
   destination.far = FarOver(output);
   const uint32_t written = LZHDecompress(source, destination, static_cast<uint32_t>(raw.size()),
-                                         static_cast<uint32_t>(stream.size()), SRC_MEMORY | DEST_MEMORY);
+                                         static_cast<uint32_t>(stream.size()), SRC_MEMORY | DEST_MEMORY,
+                                         kShellStreams);
   FuzzRequire(written == raw.size(), "a round trip writes every byte");
   FuzzRequire(raw.empty() || std::memcmp(output.data(), raw.data(), raw.size()) == 0,
               "a round trip gives the input back");

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "loader/byte_streams.h"
+#include "loader/little_endian.h"
+#include "loader/shell_streams.h"
 #include "loader/lzh.h"
 #include "platform/fatal_error.h"
 #include "platform/files.h"
@@ -22,26 +24,19 @@ constexpr uint32_t kCompDataOffset = 8;
 // offset 0: more than this cannot be delivered in one block.
 constexpr uint32_t kLargestResult = 0x10000;
 
-uint16_t Little16(const uint8_t* bytes) { return static_cast<uint16_t>(bytes[0] | bytes[1] << 8); }
-
-uint32_t Little32(const uint8_t* bytes) {
-  return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-         static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-}
-
 // Fields that a short file does not supply stay 0: the bytes are cleared before the read.
 void ReadCmp1Header(int handle, CompressedFileHeader& header) {
   uint8_t bytes[10] = {};
   DosRead(handle, bytes, sizeof bytes);
-  header.CompressionType = Little16(bytes);
-  header.UncompressedLength = Little32(bytes + 2);
-  header.CompressedLength = Little32(bytes + 6);
+  header.CompressionType = LittleEndian16(bytes);
+  header.UncompressedLength = LittleEndian32(bytes + 2);
+  header.CompressedLength = LittleEndian32(bytes + 6);
 }
 
 void ReadCompHeader(int handle, CompressedFileHeader& header) {
   uint8_t bytes[4] = {};
   DosRead(handle, bytes, sizeof bytes);
-  header.UncompressedLength = Little32(bytes);
+  header.UncompressedLength = LittleEndian32(bytes);
   header.CompressionType = COMPRESS_LZSS;
 }
 
@@ -141,14 +136,14 @@ uint32_t BLoad(const char* fileName, FarPtr& result) {
       const uint32_t compressedLength =
           header.CompressedLength < available ? header.CompressedLength : available;
       LZHDecompress(MemorySlot(FarOffsetBy(fileCopy, dataOffset)), MemorySlot(result), header.UncompressedLength,
-                    compressedLength, SRC_MEMORY | DEST_MEMORY);
+                    compressedLength, SRC_MEMORY | DEST_MEMORY, kShellStreams);
       FarFree(fileCopy);
     } else {
       if (header.CompressionType != COMPRESS_LZH) FatalError("BLoad() - Unrecognized/Supported compression");
       // The handle sits just past the header. The shell's ReadPtr refuses handles, so this
       // ends the program unless there is nothing to read.
       LZHDecompress(HandleSlot(handle), MemorySlot(result), header.UncompressedLength, header.CompressedLength,
-                    SRC_HANDLE | DEST_MEMORY);
+                    SRC_HANDLE | DEST_MEMORY, kShellStreams);
     }
   } else if (LoadWholeFile(fileName, result) == 0) {
     DosClose(handle);

@@ -1,5 +1,6 @@
 // Typed one-byte sources and sinks: a slot names a handle, a stream or a far position, and
-// the type word says which kind each side is.
+// the type word says which kind each side is. Each program has its own ReadPtr and WritePtr
+// (loader/shell_streams.h, viewer/viewer_streams.h); what they share is here.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -25,16 +26,11 @@ constexpr uint16_t COMPRESS_NONE = 0;
 constexpr uint16_t COMPRESS_LZSS = 1;
 constexpr uint16_t COMPRESS_LZH = 2;
 
-// The viewer's full set.
-namespace viewer {
-int16_t ReadPtr(Slot& source, uint16_t type);
-int16_t WritePtr(Slot& destination, uint8_t byte, uint16_t type);
-}  // namespace viewer
-uint16_t FarRead(int handle, const FarPtr& destination, int32_t length);
+using ReadPtrFunction = int16_t(Slot& source, uint16_t type);
+using WritePtrFunction = int16_t(Slot& destination, uint8_t byte, uint16_t type);
 
-// The shell's copies: the handle kinds are refused.
-namespace shell {
-int16_t ReadPtr(Slot& source, uint16_t type);
-int16_t WritePtr(Slot& destination, uint8_t byte, uint16_t type);
-}  // namespace shell
-uint16_t CA_FarRead(int handle, const FarPtr& destination, int32_t length);
+// One program's ReadPtr and WritePtr, handed to a decoder that is not the program's alone.
+struct StreamSet {
+  ReadPtrFunction* ReadPtr;
+  WritePtrFunction* WritePtr;
+};

@@ -1,28 +1,33 @@
 // The LZH decoder: LZSS over a 4096-byte ring, literals and copy lengths coded with an adaptive
 // Huffman tree, copy positions with a fixed prefix code for their upper 6 bits. Bytes come in
-// and go out one at a time through the shell's ReadPtr and WritePtr; far memory, the kind
+// and go out one at a time through the caller's ReadPtr and WritePtr; far memory, the kind
 // BLoad uses, is read and written in place with the same results, through the same loop.
 #include "loader/lzh.h"
 
 #include <array>
 #include <cstring>
 
+#include "loader/ring_output.h"
+
 namespace {
 
-constexpr unsigned N = 4096;             // ring size
-constexpr unsigned RING_MASK = N - 1;
 constexpr unsigned F = 30;               // longest copy
 constexpr unsigned THRESHOLD = 2;        // a copy is longer than this
 constexpr unsigned N_CHAR = 256 - THRESHOLD + F;  // 284 symbols: bytes, then copy lengths
 constexpr unsigned T = 2 * N_CHAR - 1;   // 567 nodes; child >= T marks a leaf
 constexpr unsigned R = T - 1;            // the root
 constexpr uint16_t MAX_FREQ = 0x8000;    // the root's weight that forces a rebuild
-constexpr unsigned RING_START = N - F;   // 4066: first ring position written
-// The type word's bits that ReadPtr and WritePtr of the shell look at.
+constexpr unsigned RING_START = kRingBytes - F;  // 4066: first ring position written
+// A copy may write this many bytes into a far-memory block; the decode always goes on to
+// UncompressedLength, so the ones past the copy are covered as long as they stay in the block.
+constexpr uint32_t kSpill = 32;
+// The type word's bits that the shell's ReadPtr and WritePtr look at. Far memory is taken in
+// place only where they name it, and the viewer's pair reads such a word as far memory too.
 constexpr uint16_t kSourceKindMask = 0x000F;
 constexpr uint16_t kDestinationKindMask = 0x0F00;
 
 static_assert(N_CHAR == 284 && T == 567 && R == 566 && RING_START == 4066);
+static_assert(kSpill >= F);
 
 // ---- Position code ------------------------------------------------------------------------
 // The upper 6 bits of a position have a prefix code of 3 to 8 bits, assigned in increasing
@@ -68,16 +73,9 @@ static_assert(kPositionTables.upper[0] == 0 && kPositionTables.length[0] == 3);
 static_assert(kPositionTables.upper[0x20] == 1 && kPositionTables.length[0x20] == 4);
 static_assert(kPositionTables.upper[0xFF] == 63 && kPositionTables.length[0xFF] == 8);
 
-// ---- Global state, set up afresh by every decode ----------------------------------------
+// ---- What one decode leaves to the next ---------------------------------------------------
 
-// The three tables side by side, so one base address reaches them all.
-struct HuffmanTree {
-  uint16_t frequency[T + 1];    // entry T is a sentinel that stops the reorder search
-  uint16_t child[T];            // first child of an internal node; T + symbol for a leaf
-  uint16_t parent[T + N_CHAR];  // parent of each node; entry T + s is the leaf of symbol s
-};
-HuffmanTree tree;
-uint8_t ring[N];                // positions 4066..4095 keep what the last decode left
+RingTail<RING_START> g_ringTailKept;  // ring positions 4066..4095
 
 // ---- Bit input ----------------------------------------------------------------------------
 // Bits are used most significant first, bytes in stream order. Once the compressed bytes are
@@ -86,6 +84,7 @@ uint8_t ring[N];                // positions 4066..4095 keep what the last decod
 // Any source kind, through ReadPtr: a 16-bit buffer topped up one byte at a time whenever it
 // holds 8 bits or fewer, so a stream or handle gives up no byte before its bits are needed.
 struct SlotBits {
+  ReadPtrFunction* ReadPtr;
   Slot slot;
   uint16_t type;
   uint32_t remaining;      // compressed bytes that may still be taken
@@ -96,7 +95,7 @@ struct SlotBits {
     while (count <= 8) {
       uint8_t next = 0;
       if (remaining != 0) {
-        next = static_cast<uint8_t>(shell::ReadPtr(slot, type));
+        next = static_cast<uint8_t>(ReadPtr(slot, type));
         --remaining;
       }
       buffer |= static_cast<uint32_t>(next) << (8 - count);
@@ -173,9 +172,16 @@ struct MemoryBits {
   }
 };
 
-// ---- The adaptive Huffman tree -----------------------------------------------------------
+// ---- The adaptive Huffman tree, set up afresh by every decode ----------------------------
 
-void StartHuffman() {
+// The three tables side by side, so one base address reaches them all.
+struct HuffmanTree {
+  uint16_t frequency[T + 1];    // entry T is a sentinel that stops the reorder search
+  uint16_t child[T];            // first child of an internal node; T + symbol for a leaf
+  uint16_t parent[T + N_CHAR];  // parent of each node; entry T + s is the leaf of symbol s
+};
+
+void StartHuffman(HuffmanTree& tree) {
   for (unsigned s = 0; s < N_CHAR; ++s) {
     tree.frequency[s] = 1;
     tree.child[s] = static_cast<uint16_t>(s + T);
@@ -194,7 +200,7 @@ void StartHuffman() {
 }
 
 // Halves every leaf's weight (rounding up) and builds the tree again from the leaves.
-[[gnu::noinline]] void RebuildHuffman() {
+[[gnu::noinline]] void RebuildHuffman(HuffmanTree& tree) {
   unsigned j = 0;
   for (unsigned i = 0; i < T; ++i) {
     if (tree.child[i] >= T) {
@@ -228,7 +234,7 @@ void StartHuffman() {
 // The last node above `node` whose weight is below k, where node + 1's is. The weights above
 // node are in non-decreasing order and the sentinel at T is above every weight, so the one
 // node found by stepping up one at a time is found by doubling steps, then halving.
-[[gnu::always_inline]] inline unsigned LastLighterThan(unsigned node, uint16_t k) {
+[[gnu::always_inline]] inline unsigned LastLighterThan(const HuffmanTree& tree, unsigned node, uint16_t k) {
   unsigned lighter = node + 1;  // tree.frequency[lighter] < k
   unsigned step = 1;
   unsigned heavier = lighter + step;
@@ -250,8 +256,8 @@ void StartHuffman() {
 
 // Node's weight has just become k, above its right neighbour's: swaps node with the last node
 // of lower weight and returns where it now stands.
-[[gnu::always_inline]] inline unsigned MoveUp(unsigned node, uint16_t k) {
-  const unsigned l = LastLighterThan(node, k);
+[[gnu::always_inline]] inline unsigned MoveUp(HuffmanTree& tree, unsigned node, uint16_t k) {
+  const unsigned l = LastLighterThan(tree, node, k);
   tree.frequency[node] = tree.frequency[l];
   tree.frequency[l] = k;
 
@@ -269,25 +275,25 @@ void StartHuffman() {
 
 // Counts one more use of symbol s and restores the weight order along its path to the root.
 // The steps stay in the caller's loop; only the rare rebuild is called out of line.
-[[gnu::always_inline]] inline void UpdateHuffman(unsigned s) {
-  if (tree.frequency[R] == MAX_FREQ) [[unlikely]] RebuildHuffman();
+[[gnu::always_inline]] inline void UpdateHuffman(HuffmanTree& tree, unsigned s) {
+  if (tree.frequency[R] == MAX_FREQ) [[unlikely]] RebuildHuffman(tree);
   unsigned node = tree.parent[s + T];
   do {
     const uint16_t k = static_cast<uint16_t>(tree.frequency[node] + 1);
     tree.frequency[node] = k;
-    if (tree.frequency[node + 1] < k) [[unlikely]] node = MoveUp(node, k);
+    if (tree.frequency[node + 1] < k) [[unlikely]] node = MoveUp(tree, node, k);
     node = tree.parent[node];
   } while (node != 0);
 }
 
 template <class Bits>
-[[gnu::always_inline]] inline unsigned DecodeSymbol(Bits& in) {
+[[gnu::always_inline]] inline unsigned DecodeSymbol(HuffmanTree& tree, Bits& in) {
   // The root is never anyone's child, so an internal node below it is at most R - 1 and
   // node + bit stays inside the child table.
   unsigned node = tree.child[R];
   while (node < T) node = tree.child[node + in.Bit()];
   const unsigned symbol = node - T;
-  UpdateHuffman(symbol);
+  UpdateHuffman(tree, symbol);
   return symbol;
 }
 
@@ -302,150 +308,46 @@ template <class Bits>
   return (upper << 6) | (last & 0x3F);
 }
 
-// ---- Output: the bytes go out, and the ring keeps the last 4096 of them --------------------
-
-// Any destination kind, through WritePtr, one call a byte; the ring is written as they go.
-struct SlotOutput {
-  Slot slot;
-  uint16_t type;
-  unsigned r = RING_START;  // the ring position of the next byte
-
-  void Put(uint8_t byte) {
-    shell::WritePtr(slot, byte, type);
-    ring[r] = byte;
-    r = (r + 1) & RING_MASK;
-  }
-  void Literal(uint8_t byte, uint32_t) { Put(byte); }
-  // Byte by byte, each stored before the next is fetched, so an overlapping copy repeats.
-  void Copy(unsigned start, unsigned length, uint32_t) {
-    for (unsigned k = 0; k < length; ++k) Put(ring[(start + k) & RING_MASK]);
-  }
-  void Finish(uint32_t) {}
-};
-
-// n bytes (1 to 30) between ranges that do not overlap, in word moves whose ranges may
-// overlap each other, so that exactly n bytes are written.
-template <class Word>
-[[gnu::always_inline]] inline void MoveEnds(const uint8_t* from, uint8_t* to, size_t n) {
-  Word head, tail;
-  std::memcpy(&head, from, sizeof head);
-  std::memcpy(&tail, from + n - sizeof tail, sizeof tail);
-  std::memcpy(to, &head, sizeof head);
-  std::memcpy(to + n - sizeof tail, &tail, sizeof tail);
-}
-
-[[gnu::always_inline]] inline void CopyApart(const uint8_t* from, uint8_t* to, size_t n) {
-  while (n > 16) {
-    MoveEnds<uint64_t>(from, to, 8);
-    from += 8;
-    to += 8;
-    n -= 8;
-  }
-  if (n >= 8) {
-    MoveEnds<uint64_t>(from, to, n);
-  } else if (n >= 4) {
-    MoveEnds<uint32_t>(from, to, n);
-  } else if (n >= 2) {
-    MoveEnds<uint16_t>(from, to, n);
-  } else {
-    *to = *from;
-  }
-}
-
-// A far-memory block with room for every byte the decode will write (checked before it is
-// chosen), so each byte lands where WritePtr would have put it, without the per-byte checks.
-// The block itself holds what the ring would: output byte i belongs at ring position
-// 4066 + i, so a copy from d places back reads output byte count - d, and only the first 4096
-// bytes can reach back into the ring as the call found it. The ring is brought up to date at
-// the end.
-struct MemoryOutput {
-  uint8_t* first;
-  uint8_t* next;
-  // A copy may write kSpill bytes, its own and after them some that later output covers (the
-  // decode always goes on to UncompressedLength), as long as they stay below this: first +
-  // UncompressedLength, or first itself where the block holds input still to be read.
-  uint8_t* spillEnd;
-  static constexpr unsigned kSpill = 32;
-
-  void Literal(uint8_t byte, uint32_t) { *next++ = byte; }
-  [[gnu::always_inline]] void Copy(unsigned start, unsigned length, uint32_t count) {
-    const unsigned r = (RING_START + count) & RING_MASK;
-    const unsigned back = ((r - start - 1) & RING_MASK) + 1;  // 1 to 4096 places
-    if (count >= back) [[likely]] {
-      const uint8_t* from = next - back;
-      if (back >= length && spillEnd - next >= kSpill) [[likely]] {
-        // Four words, whatever the length: the copy's own bytes in them are read from before
-        // it (back >= length), so no word needs one written by an earlier word.
-        for (unsigned k = 0; k < kSpill; k += 8) {
-          uint64_t word;
-          std::memcpy(&word, from + k, 8);
-          std::memcpy(next + k, &word, 8);
-        }
-      } else if (back >= length) {
-        CopyApart(from, next, length);
-      } else {
-        for (unsigned k = 0; k < length; ++k) next[k] = from[k];  // a run repeats itself
-      }
-    } else {
-      for (unsigned k = 0; k < length; ++k) {
-        const uint32_t index = count + k;  // bytes before the first come from the ring
-        next[k] = index >= back ? first[index - back] : ring[(start + k) & RING_MASK];
-      }
-    }
-    next += length;
-  }
-  void Finish(uint32_t count) {
-    const uint32_t kept = count < N ? count : N;
-    const uint32_t at = (RING_START + count - kept) & RING_MASK;
-    const uint32_t beforeWrap = kept < N - at ? kept : N - at;
-    std::memcpy(ring + at, next - kept, beforeWrap);
-    std::memcpy(ring, next - kept + beforeWrap, kept - beforeWrap);
-  }
-};
-
 // The decoding loop, for every kind of source and destination. The source and destination
 // are the loop's own copies, so their state stays in registers.
 template <class Bits, class Output>
 uint32_t Decode(Bits in, Output out, uint32_t UncompressedLength) {
-  StartHuffman();
-  std::memset(ring, ' ', RING_START);
+  HuffmanTree tree;
+  StartHuffman(tree);
   uint32_t count = 0;
 
   while (count < UncompressedLength) {
-    const unsigned symbol = DecodeSymbol(in);
+    const unsigned symbol = DecodeSymbol(tree, in);
     if (symbol < 256) {
       out.Literal(static_cast<uint8_t>(symbol), count);
       ++count;
       continue;
     }
-    const unsigned r = (RING_START + count) & RING_MASK;
-    const unsigned start = (r - DecodePosition(in) - 1) & RING_MASK;
+    const unsigned r = (RING_START + count) & kRingMask;
+    const unsigned start = (r - DecodePosition(in) - 1) & kRingMask;
     // A stream cut short can end in a copy that reaches past the end: stop at the end, so the
     // room is known once per copy rather than looked at for every byte.
     unsigned length = symbol - 255 + THRESHOLD;
     if (length > UncompressedLength - count) length = UncompressedLength - count;
-    out.Copy(start, length, count);
+    out.Copy(start, length, count, true);
     count += length;
   }
-  out.Finish(count);
   return count;
 }
 
 template <class Bits>
-uint32_t DecodeTo(const Bits& in, const Slot& destination, uint32_t UncompressedLength, uint16_t type,
-                  bool overlaps) {
-  if ((type & kDestinationKindMask) == DEST_MEMORY && FarRoom(destination.far) >= UncompressedLength) {
-    uint8_t* first = FarAddress(destination.far);
-    uint8_t* spillEnd = overlaps ? first : first + UncompressedLength;
-    return Decode(in, MemoryOutput{first, first, spillEnd}, UncompressedLength);
-  }
-  return Decode(in, SlotOutput{destination, type}, UncompressedLength);
+uint32_t DecodeFrom(const Bits& in, WritePtrFunction* WritePtr, const Slot& destination, uint32_t UncompressedLength,
+                    uint16_t type, bool overlaps) {
+  const auto loop = [&](auto out) { return Decode(in, out, UncompressedLength); };
+  const bool toMemory = (type & kDestinationKindMask) == DEST_MEMORY;
+  return DecodeTo<RING_START, kSpill>(loop, g_ringTailKept, WritePtr, destination, type, toMemory,
+                                      UncompressedLength, overlaps);
 }
 
 }  // namespace
 
 uint32_t LZHDecompress(Slot source, Slot destination, uint32_t UncompressedLength, uint32_t CompressedLength,
-                       uint16_t type) {
+                       uint16_t type, const StreamSet& streams) {
   if (UncompressedLength == 0) return 0;
   // The bytes ReadPtr would take from the block: up to the count, never past the block.
   const uint32_t room = FarRoom(source.far);
@@ -453,13 +355,12 @@ uint32_t LZHDecompress(Slot source, Slot destination, uint32_t UncompressedLengt
   const uint8_t* end = first + (CompressedLength < room ? CompressedLength : room);
   // Reading ahead, and writing ahead, are unseen only while the output cannot land on input
   // not yet read.
-  const uint8_t* out = FarAddress(destination.far);
   const bool overlaps = (type & kSourceKindMask) == SRC_MEMORY && (type & kDestinationKindMask) == DEST_MEMORY &&
-                        out != nullptr && first != end && out < end && first < out + FarRoom(destination.far);
+                        OutputMeetsInput(first, end, destination.far);
   if ((type & kSourceKindMask) == SRC_MEMORY && !overlaps) {
     MemoryBits in{first, end};
-    return DecodeTo(in, destination, UncompressedLength, type, false);
+    return DecodeFrom(in, streams.WritePtr, destination, UncompressedLength, type, false);
   }
-  SlotBits in{source, type, CompressedLength};
-  return DecodeTo(in, destination, UncompressedLength, type, overlaps);
+  SlotBits in{streams.ReadPtr, source, type, CompressedLength};
+  return DecodeFrom(in, streams.WritePtr, destination, UncompressedLength, type, overlaps);
 }

@@ -2,7 +2,7 @@
 // outright and treat an unknown kind as nothing to do.
 #include <cstdio>
 
-#include "loader/byte_streams.h"
+#include "loader/shell_streams.h"
 #include "platform/console.h"
 #include "platform/fatal_error.h"
 #include "platform/files.h"

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 
-namespace {
+#include "platform/pc_colours.h"
 
-// The PC numbers its colours blue=1, green=2, red=4; ANSI numbers them red=1, green=2, blue=4.
-constexpr int kAnsiForPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+namespace {
 
 struct Rgb {
   int red, green, blue;

@@ -4,6 +4,7 @@
 #include "platform/console.h"
 #include "platform/fatal_error.h"
 #include "platform/keyboard.h"
+#include "platform/scan_codes.h"
 #include "present/presentation.h"
 #include "present/text_presenter.h"
 
@@ -11,8 +12,6 @@ namespace {
 
 constexpr int kEsc = 27;
 constexpr int kEnter = 13;
-constexpr int kUp = 72, kPageUp = 73, kLeft = 75;
-constexpr int kDown = 80, kPageDown = 81, kRight = 77;
 constexpr int kPageNumberColumn = 35;
 constexpr int kPageNumberRow = 25;
 constexpr int kYellow = 14;
@@ -66,9 +65,9 @@ void PagedDialogue(const TextDocument& document, Presentation& state) {
   for (;;) {
     const int key = ReadKeyExtended();
     if (key == kEsc) return Finish(state, 0);
-    if ((key == kUp || key == kPageUp || key == kLeft) && state.page != 0)
+    if ((key == kScanUp || key == kScanPageUp || key == kScanLeft) && state.page != 0)
       return TurnPage(document, state, static_cast<int16_t>(state.page - 1));
-    if ((key == kDown || key == kPageDown || key == kRight) && state.page < state.lastPage)
+    if ((key == kScanDown || key == kScanPageDown || key == kScanRight) && state.page < state.lastPage)
       return TurnPage(document, state, static_cast<int16_t>(state.page + 1));
   }
 }

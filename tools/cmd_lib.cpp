@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "loader/byte_streams.h"
+#include "loader/little_endian.h"
 #include "platform/farheap.h"
 #include "tools/shlkit_commands.h"
 #include "tools/shlkit_io.h"
@@ -35,7 +36,7 @@ constexpr uint32_t kLargestChunk = 0xFFFF;
 constexpr uint32_t kLargestBlock = 0x10000;
 
 uint32_t Read16(const std::string& bytes, size_t at) {
-  return static_cast<uint8_t>(bytes[at]) | (static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 1])) << 8);
+  return LittleEndian16(reinterpret_cast<const uint8_t*>(bytes.data()) + at);
 }
 
 // The directory of a library held in memory. False, with a complaint, when it is not one.

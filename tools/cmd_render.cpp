@@ -7,6 +7,8 @@
 
 #include "platform/farheap.h"
 #include "platform/headless.h"
+#include "platform/pc_colours.h"
+#include "platform/scan_codes.h"
 #include "platform/video.h"
 #include "present/markup.h"
 #include "present/text_presenter.h"
@@ -54,8 +56,6 @@ struct ModeName {
 constexpr ModeName kModeNames[] = {
     {"menu", TP_MENU},           {"paged", TP_PAGED},      {"anykey", TP_ANYKEY},
     {"enter-esc", TP_ENTER_ESC}, {"key-esc", TP_KEY_ESC}, {"one-two-esc", TP_ONE_TWO_ESC}};
-
-constexpr int kPageDownScanCode = 81;
 
 int BadUsage(const std::string& message) {
   Complain(message);
@@ -161,7 +161,7 @@ bool PresentPage(const RenderRequest& request, TextDocument& document) {
              " page(s) in this mode; there is no page " + std::to_string(request.page));
     return false;
   }
-  for (int turn = 1; turn < request.page; ++turn) HeadlessScriptKeys({0, kPageDownScanCode});
+  for (int turn = 1; turn < request.page; ++turn) HeadlessScriptKeys({0, kScanPageDown});
   DrawBackground();
   if (!HeadlessRun([&] { TextPresenter(document, request.mode); })) return true;  // waiting for a key on the page asked for
   if (HeadlessKeysLeft() > 0) {
@@ -172,13 +172,12 @@ bool PresentPage(const RenderRequest& request, TextDocument& document) {
 }
 
 void AppendSgr(std::string& out, uint8_t attribute) {
-  static constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
   const int foreground = attribute & 0x0F;
   const int background = (attribute >> 4) & 0x07;
   out += "\x1b[0;";
-  out += std::to_string((foreground < 8 ? 30 : 90) + kAnsiOfPc[foreground & 7]);
+  out += std::to_string((foreground < 8 ? 30 : 90) + kAnsiForPc[foreground & 7]);
   out += ';';
-  out += std::to_string(40 + kAnsiOfPc[background]);
+  out += std::to_string(40 + kAnsiForPc[background]);
   if (attribute & 0x80) out += ";5";  // the attribute's top bit blinks on the PC
   out += 'm';
 }

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/pc_colours.h"
 #include "tools/screen_ansi.h"
 
 namespace {
@@ -198,10 +199,7 @@ size_t ReadSequence(const std::string& ansi, size_t at, size_t end, Sequence& se
 
 }  // namespace
 
-int SwapAnsiPcColour(int colour) {
-  static constexpr int kOther[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  return kOther[colour & 7];
-}
+int SwapAnsiPcColour(int colour) { return kAnsiForPc[colour & 7]; }
 
 AnsiImport ScreenFromAnsi(const std::string& ansi) {
   AnsiState state;

@@ -6,21 +6,16 @@
 #include <cstring>
 
 #include "loader/byte_streams.h"
+#include "loader/little_endian.h"
 #include "platform/fatal_error.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "viewer/lzss.h"
+#include "viewer/viewer_streams.h"
 
 namespace {
 
 constexpr unsigned kLoadDelayMilliseconds = 2000;
-
-uint16_t LittleEndian16(const uint8_t* bytes) { return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8)); }
-
-uint32_t LittleEndian32(const uint8_t* bytes) {
-  return static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
-         (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
-}
 
 uint8_t UpperLetter(uint8_t ch) { return ch >= 'a' && ch <= 'z' ? static_cast<uint8_t>(ch - 'a' + 'A') : ch; }
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "loader/byte_streams.h"
+#include "loader/shell_streams.h"
 #include "tests/support/test_platform.h"
 #include "platform/console.h"
 #include "platform/files.h"

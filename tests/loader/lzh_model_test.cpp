@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "loader/lzh.h"
+#include "loader/shell_streams.h"
 #include "tests/support/test_platform.h"
 #include "tests/loader/test_data.h"
 #include "tools/lzh_encoder.h"
@@ -192,7 +193,7 @@ std::string DecodeMemoryToMemory(const std::string& stream, uint32_t length, uin
   from.far = FarPtr{source.data(), static_cast<uint32_t>(source.size()), 0};
   Slot to;
   to.far = FarPtr{block.data(), length, 0};
-  EXPECT_EQ(LZHDecompress(from, to, length, compressedLength, SRC_MEMORY | DEST_MEMORY), length);
+  EXPECT_EQ(LZHDecompress(from, to, length, compressedLength, SRC_MEMORY | DEST_MEMORY, kShellStreams), length);
   return std::string(block.begin(), block.end());
 }
 
@@ -205,7 +206,7 @@ std::string DecodeStreamToStream(const std::string& stream, uint32_t length, uin
   from.stream = in;
   Slot to;
   to.stream = out;
-  LZHDecompress(from, to, length, compressedLength, SRC_STREAM | DEST_STREAM);
+  LZHDecompress(from, to, length, compressedLength, SRC_STREAM | DEST_STREAM, kShellStreams);
   std::fclose(in);
   std::string decoded(length, '\0');
   std::rewind(out);
@@ -279,7 +280,7 @@ TEST(LzhModel, OutputOverItsOwnInput) {
     from.far = FarPtr{shared.data() + gap, compressed, 0};
     Slot to;
     to.far = FarPtr{shared.data(), length, 0};
-    EXPECT_EQ(LZHDecompress(from, to, length, compressed, SRC_MEMORY | DEST_MEMORY), length);
+    EXPECT_EQ(LZHDecompress(from, to, length, compressed, SRC_MEMORY | DEST_MEMORY, kShellStreams), length);
     EXPECT_TRUE(shared == modelled);
   }
 }

@@ -8,6 +8,7 @@
 
 #include "loader/bload.h"
 #include "loader/lzh.h"
+#include "loader/shell_streams.h"
 #include "tests/support/test_platform.h"
 #include "tests/support/recorded_fatal_error.h"
 #include "tests/loader/temp_folder.h"
@@ -46,7 +47,7 @@ Decoded DecodeFromMemory(const std::string& stream, uint32_t length, uint32_t co
   Slot to;
   to.far = FarPtr{buffer.data(), length, 0};
   Decoded decoded;
-  decoded.count = LZHDecompress(from, to, length, compressedLength, SRC_MEMORY | DEST_MEMORY);
+  decoded.count = LZHDecompress(from, to, length, compressedLength, SRC_MEMORY | DEST_MEMORY, kShellStreams);
   decoded.bytes.assign(buffer.begin(), buffer.begin() + length);
   for (size_t i = length; i < buffer.size(); ++i) decoded.guardIntact = decoded.guardIntact && buffer[i] == kUntouched;
   return decoded;
@@ -64,7 +65,7 @@ Decoded DecodeFromStream(const std::string& stream, uint32_t length, uint32_t co
   Slot to;
   to.far = FarPtr{buffer.data(), length, 0};
   Decoded decoded;
-  decoded.count = LZHDecompress(from, to, length, compressedLength, SRC_STREAM | DEST_MEMORY);
+  decoded.count = LZHDecompress(from, to, length, compressedLength, SRC_STREAM | DEST_MEMORY, kShellStreams);
   decoded.taken = std::ftell(file);
   std::fclose(file);
   decoded.bytes.assign(buffer.begin(), buffer.begin() + length);
@@ -146,12 +147,13 @@ TEST_F(Lzh, TypeWords) {
   handle.handle = 0;
   Slot to;
   to.far = FarPtr{out, 1, 0};
-  EXPECT_EQ(LZHDecompress(handle, to, 1, 0, 0x0401), 1u) << "no compressed bytes: the handle is not read";
+  EXPECT_EQ(LZHDecompress(handle, to, 1, 0, 0x0401, kShellStreams), 1u)
+      << "no compressed bytes: the handle is not read";
   EXPECT_EQ(out[0], '8');
   EXPECT_EQ(HeadlessStdout(), "");
 
   try {
-    LZHDecompress(handle, to, 1, 1, 0x0401);
+    LZHDecompress(handle, to, 1, 1, 0x0401, kShellStreams);
     ADD_FAILURE() << "a handle source was read";
   } catch (const ProcessEnded& ended) {
     EXPECT_EQ(ended.code, 0);

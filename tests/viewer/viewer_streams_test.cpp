@@ -9,6 +9,7 @@
 #include "loader/byte_streams.h"
 #include "tests/support/test_platform.h"
 #include "platform/files.h"
+#include "viewer/viewer_streams.h"
 #include "viewer_test_support.h"
 
 namespace {

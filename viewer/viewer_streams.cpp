@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <unistd.h>
 
-#include "loader/byte_streams.h"
+#include "viewer/viewer_streams.h"
 #include "platform/fatal_error.h"
 #include "platform/files.h"
 
