@@ -30,7 +30,9 @@ fail() {
 
 # A shell in a pane, plain prompt. `step COMMAND` types the command and waits until it has run
 # and the prompt is back; the sign that it ran goes to a file, so the pane shows only its output.
-t new-session -d -s main -x 80 -y 25 "env -i PATH=$PATH HOME=$work TERM=tmux-256color PS1='$ ' bash --norc --noprofile"
+# The pane is UTF-8, and so is the shell's locale: the closing screen's blocks show as
+# themselves.
+t new-session -d -s main -x 80 -y 25 "env -i PATH=$PATH HOME=$work TERM=tmux-256color LANG=C.UTF-8 PS1='$ ' bash --norc --noprofile"
 count=0
 step() {
   count=$((count + 1))
