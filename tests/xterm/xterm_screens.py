@@ -22,6 +22,7 @@ Exit codes: 0 all rows passed, 1 a row failed, 77 skipped (no xterm, Xvfb or Ima
 import argparse
 import os
 import re
+import select
 import shutil
 import signal
 import subprocess
@@ -147,6 +148,8 @@ class Xvfb:
         number = b""
         deadline = time.monotonic() + PATIENCE_SECONDS
         while not number.endswith(b"\n") and time.monotonic() < deadline:
+            if not select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))[0]:
+                break
             chunk = os.read(read_end, 16)
             if not chunk:
                 break
@@ -380,47 +383,59 @@ def main():
         print("SKIPPED: not installed: %s (scripts/install-deps.sh test)" % ", ".join(missing))
         return SKIPPED
 
-    failures = 0
+    if not os.path.exists(os.path.join(arguments.demo, "MENU.SHL")):
+        print("FAIL  no demo data in %s (the build's demo_folder target makes it)" % arguments.demo)
+        return 1
     with tempfile.TemporaryDirectory(prefix="xterm-screens-") as scratch:
-        context = Context()
-        context.start = os.path.abspath(arguments.start)
-        shlkit = os.path.abspath(arguments.shlkit)
-        context.helper = os.path.abspath(arguments.screen_helper)
-        context.home = scratch
-        context.pictures = arguments.pictures and os.path.abspath(arguments.pictures)
-        context.demo = os.path.join(scratch, "demo")
-        context.stripes = os.path.join(scratch, "stripes")
-        shutil.copytree(arguments.demo, context.demo, ignore=shutil.ignore_patterns("CMakeFiles", "*.cmake", "Makefile"))
-        shutil.copytree(context.demo, context.stripes)
-        with open(os.path.join(context.stripes, "BKGND.SHL"), "wb") as background:
-            background.write(stripes_background())
-        context.demo_bin, context.demo_cells = menu_cells(shlkit, context.demo, scratch)
-        _, context.stripes_cells = menu_cells(shlkit, context.stripes, scratch)
-        context.ansi_colours = xterm_ansi_colours(arguments.app_defaults)
-
-        # The renderer's own choice for brown, which the palette formula must reproduce.
-        if nearest_palette_entry(rgb(VGA[6])) != 130:
-            print("FAIL: the palette computation puts brown at %d" % nearest_palette_entry(rgb(VGA[6])))
-            return 1
-        if all(cell < 0x80 and cell >= 0x20 for cell in context.demo_cells[0::2]):
-            print("FAIL: the demo's menu holds no PC glyph, so the ASCII row would show nothing")
-            return 1
-
-        server = Xvfb()
         try:
-            context.display = server.display
-            rows = [(row[0], lambda row=row: run_colour_row(context, *row)) for row in COLOUR_ROWS]
-            rows.append(("ASCII stand-ins under LANG=C", lambda: run_ascii_row(context)))
-            for name, run in rows:
-                began = time.monotonic()
-                try:
-                    run()
-                    print("ok    %s (%.1f s)" % (name, time.monotonic() - began))
-                except RowFailed as failure:
-                    failures += 1
-                    print("FAIL  %s: %s" % (name, failure))
-        finally:
-            server.stop()
+            return run_rows(arguments, scratch)
+        except RowFailed as failure:
+            print("FAIL  setting up: %s" % failure)
+            return 1
+
+
+def run_rows(arguments, scratch):
+    """Every row, each on its own; a failed row leaves the others to run."""
+    failures = 0
+    context = Context()
+    context.start = os.path.abspath(arguments.start)
+    shlkit = os.path.abspath(arguments.shlkit)
+    context.helper = os.path.abspath(arguments.screen_helper)
+    context.home = scratch
+    context.pictures = arguments.pictures and os.path.abspath(arguments.pictures)
+    context.demo = os.path.join(scratch, "demo")
+    context.stripes = os.path.join(scratch, "stripes")
+    shutil.copytree(arguments.demo, context.demo, ignore=shutil.ignore_patterns("CMakeFiles", "*.cmake", "Makefile"))
+    shutil.copytree(context.demo, context.stripes)
+    with open(os.path.join(context.stripes, "BKGND.SHL"), "wb") as background:
+        background.write(stripes_background())
+    context.demo_bin, context.demo_cells = menu_cells(shlkit, context.demo, scratch)
+    _, context.stripes_cells = menu_cells(shlkit, context.stripes, scratch)
+    context.ansi_colours = xterm_ansi_colours(arguments.app_defaults)
+
+    # The renderer's own choice for brown, which the palette formula must reproduce.
+    if nearest_palette_entry(rgb(VGA[6])) != 130:
+        print("FAIL: the palette computation puts brown at %d" % nearest_palette_entry(rgb(VGA[6])))
+        return 1
+    if all(cell < 0x80 and cell >= 0x20 for cell in context.demo_cells[0::2]):
+        print("FAIL: the demo's menu holds no PC glyph, so the ASCII row would show nothing")
+        return 1
+
+    server = Xvfb()
+    try:
+        context.display = server.display
+        rows = [(row[0], lambda row=row: run_colour_row(context, *row)) for row in COLOUR_ROWS]
+        rows.append(("ASCII stand-ins under LANG=C", lambda: run_ascii_row(context)))
+        for name, run in rows:
+            began = time.monotonic()
+            try:
+                run()
+                print("ok    %s (%.1f s)" % (name, time.monotonic() - began))
+            except RowFailed as failure:
+                failures += 1
+                print("FAIL  %s: %s" % (name, failure))
+    finally:
+        server.stop()
     print("%d passed, %d failed" % (len(COLOUR_ROWS) + 1 - failures, failures))
     return 1 if failures else 0
 
