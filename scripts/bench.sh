@@ -2,7 +2,8 @@
 # The benchmark command: builds build-bench with -O2, runs the benchmarks with repetitions and
 # prints their medians, then counts instructions under callgrind: per output byte for both
 # decoders (through bench/decode_driver), and for `start` from exec to its first menu frame on
-# the demo's data, with its peak resident memory.
+# the demo's data, with its peak resident memory; last, key to screen for `start` in a
+# pseudo-terminal (bench/key_to_screen).
 #
 #   scripts/bench.sh [repetitions]        (default 9)
 #
@@ -21,7 +22,7 @@ done
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -g -DNDEBUG" \
   -DSHELL_BENCH=ON -DSHELL_TESTS=OFF >/dev/null
-cmake --build "$build" --target shell_benchmarks decode_driver start demo_folder -j2 >/dev/null
+cmake --build "$build" --target shell_benchmarks decode_driver key_to_screen start demo_folder -j2 >/dev/null
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -74,3 +75,8 @@ valgrind --tool=callgrind --callgrind-out-file="$scratch/hello.out" "$scratch/he
 hello_rss=$(/usr/bin/time -f "%M" "$scratch/hello" 2>&1 >/dev/null)
 sed -n 's/.*Collected : \([0-9]*\).*/C++ hello world: \1 instructions/p' "$scratch/hello.err"
 echo "C++ hello world: $hello_rss KB peak resident memory"
+
+# A key written to `start` in a pseudo-terminal until the last byte of the page it turns is read.
+echo
+echo "== Key to screen: PgDn in the instructions, start in a pseudo-terminal (load $(cut -d' ' -f1-3 /proc/loadavg))"
+"$build/bin/key_to_screen" "$start" "$demo" 1000

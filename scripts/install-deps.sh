@@ -17,6 +17,7 @@ case "${1:-}" in
       libgtest-dev libgmock-dev libbenchmark-dev
       clang libclang-rt-14-dev
       tmux valgrind python3
+      xterm xvfb imagemagick xfonts-base
       cups printer-driver-cups-pdf libcups2-dev poppler-utils
       libansilove-dev libpng-dev
     ) ;;
