@@ -68,14 +68,25 @@ bool LineDrawingByte(const LineDrawing& lines, char letter, char& byte) {
 
 }  // namespace
 
+// Encoded in place, without a string a glyph: every program builds this table as it starts.
 TerminalCharset Utf8Charset() {
   TerminalCharset charset;
   for (int code = 0; code < 256; ++code) {
-    std::string utf8;
-    AppendGlyphUtf8(static_cast<uint8_t>(code), utf8);
+    const uint16_t point = GlyphCodePoint(static_cast<uint8_t>(code));
     TerminalGlyph& glyph = charset.glyphs[code];
-    std::memcpy(glyph.bytes, utf8.data(), utf8.size());
-    glyph.count = static_cast<uint8_t>(utf8.size());
+    if (point < 0x80) {
+      glyph.bytes[0] = static_cast<char>(point);
+      glyph.count = 1;
+    } else if (point < 0x800) {
+      glyph.bytes[0] = static_cast<char>(0xC0 | (point >> 6));
+      glyph.bytes[1] = static_cast<char>(0x80 | (point & 0x3F));
+      glyph.count = 2;
+    } else {
+      glyph.bytes[0] = static_cast<char>(0xE0 | (point >> 12));
+      glyph.bytes[1] = static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+      glyph.bytes[2] = static_cast<char>(0x80 | (point & 0x3F));
+      glyph.count = 3;
+    }
   }
   return charset;
 }

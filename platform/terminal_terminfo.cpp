@@ -1,10 +1,40 @@
-// Kept apart from the rest of the terminal: <term.h> defines macros named like ordinary words
-// (columns, lines).
+// libtinfo through dlopen, as libcups is: linking it would cost every start of every program
+// its loading, and only a program that takes a terminal over asks terminfo anything. Our own
+// declarations of the documented C calls we use.
 #include "platform/terminal_terminfo.h"
 
-#include <term.h>
+#include <dlfcn.h>
 
 namespace {
+
+constexpr char kLibraryName[] = "libtinfo.so.6";
+
+struct Terminfo {
+  int (*setupterm)(const char* term, int fd, int* status) = nullptr;
+  char* (*tigetstr)(const char* name) = nullptr;
+  int (*tigetnum)(const char* name) = nullptr;
+  int (*del_curterm)(void* terminal) = nullptr;
+  void** curTerm = nullptr;  // the library's current entry
+};
+
+template <typename Fn>
+bool Resolve(void* library, const char* name, Fn& slot) {
+  slot = reinterpret_cast<Fn>(dlsym(library, name));
+  return slot != nullptr;
+}
+
+// Resolved once; null when libtinfo or one of its calls is missing.
+const Terminfo* Library() {
+  static Terminfo calls;
+  static const bool loaded = [] {
+    void* library = dlopen(kLibraryName, RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) return false;
+    return Resolve(library, "setupterm", calls.setupterm) && Resolve(library, "tigetstr", calls.tigetstr) &&
+           Resolve(library, "tigetnum", calls.tigetnum) && Resolve(library, "del_curterm", calls.del_curterm) &&
+           Resolve(library, "cur_term", calls.curTerm);
+  }();
+  return loaded ? &calls : nullptr;
+}
 
 // Terminfo strings may carry "$<5>"-style delays for slow terminals; ours are not slow.
 std::string WithoutPadding(const std::string& value) {
@@ -22,29 +52,31 @@ std::string WithoutPadding(const std::string& value) {
   return out;
 }
 
-std::string StringCapability(const char* name) {
-  const char* value = tigetstr(name);
+std::string StringCapability(const Terminfo& calls, const char* name) {
+  const char* value = calls.tigetstr(name);
   if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
   return value;
 }
 
-bool Load(const char* term) {
+bool Load(const Terminfo& calls, const char* term) {
   int status = 0;
-  return term != nullptr && *term != '\0' && setupterm(term, -1, &status) == 0 && status == 1;
+  return term != nullptr && *term != '\0' && calls.setupterm(term, -1, &status) == 0 && status == 1;
 }
 
 }  // namespace
 
 TerminfoEntry ReadTerminfo(const char* term) {
+  const Terminfo* calls = Library();
+  if (calls == nullptr) return TerminfoEntry{};  // no terminfo at all: ASCII stand-ins, 16 colours
   TerminfoEntry entry;
-  entry.known = Load(term);
-  if (!entry.known && !Load("vt100")) return entry;
-  const int colors = tigetnum("colors");
+  entry.known = Load(*calls, term);
+  if (!entry.known && !Load(*calls, "vt100")) return entry;
+  const int colors = calls->tigetnum("colors");
   entry.colors = colors > 0 ? colors : 0;
-  entry.lineDrawingPairs = StringCapability("acsc");
-  entry.enableLineDrawing = WithoutPadding(StringCapability("enacs"));
-  entry.enterLineDrawing = WithoutPadding(StringCapability("smacs"));
-  entry.leaveLineDrawing = WithoutPadding(StringCapability("rmacs"));
-  del_curterm(cur_term);
+  entry.lineDrawingPairs = StringCapability(*calls, "acsc");
+  entry.enableLineDrawing = WithoutPadding(StringCapability(*calls, "enacs"));
+  entry.enterLineDrawing = WithoutPadding(StringCapability(*calls, "smacs"));
+  entry.leaveLineDrawing = WithoutPadding(StringCapability(*calls, "rmacs"));
+  calls->del_curterm(*calls->curTerm);
   return entry;
 }

@@ -7,8 +7,7 @@
 #     fuzz   the libFuzzer harnesses, built with clang
 #     bench  the benchmarks, and callgrind and GNU time for the counts
 set -euo pipefail
-# Every purpose builds the platform library, which reads terminfo through libtinfo.
-build=(cmake g++ make libncurses-dev)
+build=(cmake g++ make)
 case "${1:-}" in
   run) packages=("${build[@]}") ;;
   test)
