@@ -18,7 +18,9 @@ bool LoadShellDocument(const std::string& path, TextDocument& document);
 // Reads a file as it is on disk.
 bool ReadRawFile(const std::string& path, std::string& bytes);
 
-// Writes a whole file or nothing: a temporary file beside it is renamed into place.
+// Writes OUT. "-", /dev/stdout and /dev/fd/N are written through that descriptor; a FIFO or
+// a device is written straight; a regular file (a link followed to its target) is replaced
+// whole or not at all, through a temporary file beside it that keeps the old mode and owner.
 bool WriteFileWhole(const std::string& path, const std::string& bytes);
 
 // True when `arg` asks for help.
