@@ -38,22 +38,6 @@ std::string FindFile(const std::string& folder, const std::string& name) {
   return IsRegularFile(path) ? path : std::string();
 }
 
-// A name with its unprintable bytes spelled out, as C writes them.
-std::string Spelled(const std::string& bytes) {
-  std::string out;
-  for (const char ch : bytes) {
-    const auto byte = static_cast<uint8_t>(ch);
-    if (byte == '\r') out += "\\r";
-    else if (byte == '\n') out += "\\n";
-    else if (byte < 0x20 || byte == 0x7F) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", byte);
-      out += hex;
-    } else out += ch;
-  }
-  return out;
-}
-
 void CheckProgram(const std::string& folder, const std::string& name, const std::string& role, CheckReport& report) {
   const std::string found = FindFile(folder, name);
   if (found.empty()) {
@@ -83,8 +67,8 @@ bool CheckGameName(const std::string& file, const ShellLoad& load, CheckReport& 
   for (const char ch : name) {
     if (static_cast<uint8_t>(ch) <= ' ' || ch == 0x7F) {
       AddFileFinding(report, file, Severity::Error,
-                     "the game's name \"" + Spelled(name) + "\" holds a blank, a line end or a control byte: the "
-                     "shell would start \"" + Spelled(name) + ".EXE\" (write the name alone, with no line end)");
+                     "the game's name \"" + name + "\" holds a blank, a line end or a control byte: the "
+                     "shell would start \"" + name + ".EXE\" (write the name alone, with no line end)");
       return false;
     }
   }

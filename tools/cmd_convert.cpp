@@ -3,6 +3,7 @@
 #include <string>
 
 #include "tools/convert_utf8.h"
+#include "tools/escaped.h"
 #include "tools/shlkit_commands.h"
 #include "tools/shlkit_io.h"
 
@@ -43,7 +44,7 @@ int CmdConvert(int argc, char** argv) {
   std::string pc;
   const std::vector<ConversionProblem> problems = ConvertUtf8ToPc(utf8, pc);
   for (const ConversionProblem& problem : problems)
-    std::fprintf(stderr, "%s:%d:%d: error: %s\n", in.c_str(), problem.line, problem.column, problem.text.c_str());
+    std::fprintf(stderr, "%s:%d:%d: error: %s\n", Escaped(in).c_str(), problem.line, problem.column, problem.text.c_str());
   if (!problems.empty()) return kExitBadInput;
   return WriteFileWhole(argv[1], pc) ? kExitDone : kExitBadInput;
 }

@@ -7,6 +7,7 @@
 
 #include "loader/byte_streams.h"
 #include "platform/farheap.h"
+#include "tools/escaped.h"
 #include "tools/shlkit_commands.h"
 #include "tools/shlkit_io.h"
 #include "tools/vlib_writer.h"
@@ -22,7 +23,7 @@ const char kCreateUsage[] =
     "usage: shlkit lib create OUT NAME=FILE[:lzss] ...\n"
     "Writes a \"VLIB\" library (version 2) to OUT with one chunk per NAME=FILE, in that order.\n"
     "FILE is read as a data file (stored or \"CMP1\"); \":lzss\" compresses the chunk with LZSS.\n"
-    "NAME has at most 15 bytes; a chunk holds at most 65535 bytes.\n";
+    "NAME has at most 15 bytes and no control bytes; a chunk holds at most 65535 bytes.\n";
 const char kListUsage[] =
     "usage: shlkit lib list LIB\n"
     "Prints each directory entry of LIB: name, offset, length, size and compression.\n";
@@ -110,6 +111,12 @@ int Create(int argc, char** argv) {
       Complain("chunk name '" + chunk.name + "' is longer than 15 bytes");
       return kExitBadInput;
     }
+    for (const char ch : chunk.name) {
+      if (static_cast<uint8_t>(ch) < 0x20 || ch == 0x7F) {
+        Complain("chunk name '" + chunk.name + "' holds a control byte");
+        return kExitBadInput;
+      }
+    }
     if (!LoadDataFile(file, chunk.data)) return kExitBadInput;
     if (chunk.data.size() > kLargestChunk) {
       Complain(file + ": " + std::to_string(chunk.data.size()) + " bytes; a chunk holds at most 65535");
@@ -141,7 +148,7 @@ int List(int argc, char** argv) {
   if (!ReadRawFile(argv[0], bytes) || !ReadDirectory(argv[0], bytes, entries, dataStart)) return kExitBadInput;
   std::printf("%-15s %10s %10s %10s  %s\n", "NAME", "OFFSET", "LENGTH", "SIZE", "COMPRESSION");
   for (const LibraryEntry& entry : entries) {
-    std::printf("%-15s %10u %10u %10u  %s\n", EntryName(entry).c_str(), entry.Offset, entry.Length, entry.Size,
+    std::printf("%-15s %10u %10u %10u  %s\n", Escaped(EntryName(entry)).c_str(), entry.Offset, entry.Length, entry.Size,
                 CompressionOf(bytes, dataStart, entry).c_str());
   }
   return kExitDone;

@@ -35,6 +35,8 @@ const char kScreenUsage[] =
     "             --attr HEX sets the attribute of every cell (default 07: light grey on\n"
     "             black; 1F is white on blue).\n"
     "  to-ansi    ANSI art in PC characters that from-ansi reads back to the same screen.\n"
+    "             Characters that a terminal would act on (07h-0Fh, 1Ah, 1Bh, 7Fh) are\n"
+    "             written as ESC[<n~; all others as they are.\n"
     "  to-png     a 640x400 PNG picture: the PC's 8x16 glyphs in the VGA palette.\n"
     "\n"
     "IN of to-ansi and to-png is loaded as the shell loads its files (stored or \"CMP1\").\n"

@@ -16,8 +16,10 @@
 #include "platform/farheap.h"
 #include "platform/headless.h"
 #include "shell/prepare_text.h"
+#include "tools/escaped.h"
 
-void Complain(const std::string& message) { std::fprintf(stderr, "shlkit: %s\n", message.c_str()); }
+// The message is escaped whole: it carries names and bytes from outside.
+void Complain(const std::string& message) { std::fprintf(stderr, "shlkit: %s\n", Escaped(message).c_str()); }
 
 bool IsHelp(const char* arg) { return std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0; }
 

@@ -26,5 +26,5 @@ bool WriteFileWhole(const std::string& path, const std::string& bytes);
 // True when `arg` asks for help.
 bool IsHelp(const char* arg);
 
-// Prints "shlkit: message" on standard error.
+// Prints "shlkit: message" on standard error, its control bytes escaped.
 void Complain(const std::string& message);
