@@ -485,6 +485,9 @@ def quote(word):
 TXTVIEW_VERSION = [shows("K.V. Load Text Screen."), shows("Version Number 1.10"),
                    shows("Note : THIS VERSION IS MADE FOR USE IN K.V. TEXT SHELL")]
 
+# Signals whose default action ends a program, beyond those of the rows above.
+OTHER_ENDING_SIGNALS = ["USR1", "USR2", "ALRM", "VTALRM", "XCPU", "PROF", "SYS", "TRAP", "PWR", "STKFLT"]
+
 ROWS = [
     # Hand-overs: the shell's process becomes the game's or the viewer's.
     Row("exec-game", ["./start", "-x", "two words"],
@@ -517,6 +520,17 @@ ROWS = [
         MENU_SHOWN + [marker_gone()]),
     Row("ctrl-backslash", ["./start"], [wait(*MENU_SHOWN), keys("C-\\")], 128 + signal.SIGQUIT,
         MENU_SHOWN + [marker_gone()]),
+    # Every other signal whose default action ends a program: the terminal given back as well.
+] + [
+    Row("signal-" + name, ["./start"], [wait(*MENU_SHOWN), send_signal(getattr(signal, "SIG" + name))],
+        128 + getattr(signal, "SIG" + name), MENU_SHOWN + [marker_gone()])
+    for name in OTHER_ENDING_SIGNALS
+] + [
+    Row("viewer-signal-" + name, ["./start"],
+        [wait(*MENU_SHOWN), keys("Escape"), viewer_holds_terminal, send_signal(getattr(signal, "SIG" + name))],
+        128 + getattr(signal, "SIG" + name), MENU_SHOWN + [marker_gone()])
+    for name in ("USR1", "ALRM", "PWR")
+] + [
     # Ctrl-C while the viewer loads: it has drawn nothing yet, so the menu stays.
     Row("viewer-interrupted", ["./start"], [wait(*MENU_SHOWN), keys("Escape"), viewer_holds_terminal, keys("C-c")],
         128 + signal.SIGINT, MENU_SHOWN + [marker_gone()]),
