@@ -38,10 +38,16 @@ std::string FindFile(const std::string& folder, const std::string& name) {
   return IsRegularFile(path) ? path : std::string();
 }
 
+// Why FindFile found nothing: the programs open only regular files.
+std::string NotFound(const std::string& folder, const std::string& name) {
+  struct stat info;
+  return stat(DosResolveName(Join(folder, name).c_str()).c_str(), &info) == 0 ? "not a regular file" : "missing";
+}
+
 void CheckProgram(const std::string& folder, const std::string& name, const std::string& role, CheckReport& report) {
   const std::string found = FindFile(folder, name);
   if (found.empty()) {
-    AddFileFinding(report, Join(folder, name), Severity::Error, "missing: " + role + " cannot be started");
+    AddFileFinding(report, Join(folder, name), Severity::Error, NotFound(folder, name) + ": " + role + " cannot be started");
     return;
   }
   if (access(found.c_str(), X_OK) != 0)
@@ -79,7 +85,7 @@ void CheckClosingScreen(const std::string& folder, CheckReport& report) {
   const std::string found = FindFile(folder, kLibrary);
   if (found.empty()) {
     AddFileFinding(report, Join(folder, kLibrary), Severity::Error,
-                   "missing: the viewer stops with \"TXTVIEW ERROR : Error openning file.\"");
+                   NotFound(folder, kLibrary) + ": the viewer stops with \"TXTVIEW ERROR : Error openning file.\"");
     return;
   }
   const ViewerLoad load = LoadLikeTheViewer(found, kClosingScreen);
@@ -106,7 +112,7 @@ void CheckFolder(const std::string& folder, CheckReport& report) {
     const std::string found = FindFile(folder, name);
     if (found.empty()) {
       AddFileFinding(report, Join(folder, name), Severity::Error,
-                     std::string("missing: the shell stops with \"SHELL ERROR : Can't load file ") + name + ".\"");
+                     NotFound(folder, name) + ": the shell stops with \"SHELL ERROR : Can't load file " + name + ".\"");
       continue;
     }
     paths.push_back(found);

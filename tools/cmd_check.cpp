@@ -47,6 +47,16 @@ bool IsFile(const std::string& path) {
   return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+bool Exists(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0;
+}
+
+std::string BaseName(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 void CheckOneDocument(const std::string& path, CheckReport& report) {
   const ShellLoad load = LoadLikeTheShell({path}).front();
   if (!load.stopMessage.empty())
@@ -76,6 +86,10 @@ int CmdCheck(int argc, char** argv) {
     const std::string path = argv[i];
     if (IsFolder(path)) CheckFolder(path, report);
     else if (IsFile(path)) CheckOneDocument(path, report);
+    else if (Exists(path))
+      AddFileFinding(report, path, Severity::Error,
+                     "not a regular file: the shell stops with \"SHELL ERROR : Can't load file " + BaseName(path) +
+                         ".\"");
     else AddFileFinding(report, path, Severity::Error, "no such folder or file");
   }
   for (const Finding& finding : report.findings) std::printf("%s\n", FormatFinding(finding).c_str());

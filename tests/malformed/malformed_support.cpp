@@ -9,6 +9,7 @@
 #include <iterator>
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -104,4 +105,33 @@ std::string ReadCaseFile(const CaseFolder& folder, const std::string& name) {
 
 void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+int RunInChild(const std::function<int()>& body, unsigned seconds) {
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    alarm(seconds);
+    _exit(body());
+  }
+  if (child < 0) return -1;
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+OddFile::OddFile(const CaseFolder& folder, const std::string& name, OddKind kind) {
+  const std::string path = folder.path + "/" + name;
+  if (kind == OddKind::Fifo) mkfifo(path.c_str(), 0600);
+  if (kind == OddKind::Folder) mkdir(path.c_str(), 0700);
+  if (kind == OddKind::TerminalLink) {
+    leader = posix_openpt(O_RDWR | O_NOCTTY);
+    if (leader >= 0 && grantpt(leader) == 0 && unlockpt(leader) == 0 && ptsname(leader) != nullptr)
+      symlink(ptsname(leader), path.c_str());
+  }
+}
+
+OddFile::~OddFile() {
+  if (leader >= 0) close(leader);
 }

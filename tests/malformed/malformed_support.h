@@ -51,3 +51,18 @@ ChildRun RunShlkit(const CaseFolder& folder, const std::vector<std::string>& arg
 std::string ReadCaseFile(const CaseFolder& folder, const std::string& name);
 // Writes `bytes` to the file at `path`.
 void WriteFile(const std::string& path, const std::string& bytes);
+
+// Runs `body` in a child process that SIGALRM ends after `seconds`, for calls that could hang.
+// Its exit code, or 128 + the signal that ended it.
+int RunInChild(const std::function<int()>& body, unsigned seconds = 20);
+
+// Objects that are no regular file, made in the case folder under `name`: a FIFO, a folder, a
+// link to a pseudo-terminal that the value holds open.
+enum class OddKind { Fifo, Folder, TerminalLink };
+struct OddFile {
+  int leader = -1;
+  OddFile(const CaseFolder& folder, const std::string& name, OddKind kind);
+  ~OddFile();
+  OddFile(const OddFile&) = delete;
+  OddFile& operator=(const OddFile&) = delete;
+};

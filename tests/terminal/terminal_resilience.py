@@ -241,6 +241,26 @@ def without(name):
     return change
 
 
+def fifo_as(name):
+    def change(folder):
+        os.remove(os.path.join(folder, name))
+        os.mkfifo(os.path.join(folder, name))
+    return change
+
+
+# Pseudo-terminals opened by this driver for rows that link a data file to one; closed at the end.
+OPENED_TERMINALS = []
+
+
+def terminal_as(name):
+    def change(folder):
+        leader, follower = os.openpty()
+        OPENED_TERMINALS.extend([leader, follower])
+        os.remove(os.path.join(folder, name))
+        os.symlink(os.ttyname(follower), os.path.join(folder, name))
+    return change
+
+
 def huge_compressed_background(folder):
     """A "CMP1" BKGND.SHL whose file is too large for a copy of twice its size in the far heap,
     so the decoder must read from the file handle, which the shell's byte streams refuse."""
@@ -506,6 +526,17 @@ ROWS = [
         [row_is(1, "SHELL ERROR : Couldn't find executable TXTVIEW.EXE."), rows_blank(2, PANE_ROWS),
          cursor_at(1, 2), marker_gone()],
         without("TXTVIEW.EXE"), prompt_back=[row_is(2, "EXIT=0"), prompt_on_row(3)]),
+    # Only regular files are data files: a FIFO or a terminal is refused at once, not waited on.
+    Row("fifo-menu", ["./start"], [], 0,
+        [row_is(1, "SHELL ERROR : Can't load file MENU.SHL."), rows_blank(2, PANE_ROWS), cursor_at(1, 2),
+         marker_gone()],
+        fifo_as("MENU.SHL"), prompt_back=[row_is(2, "EXIT=0"), prompt_on_row(3)]),
+    Row("terminal-name", ["./start"], [], 0,
+        [row_is(1, "SHELL ERROR : Can't load file NAME.SHL."), rows_blank(2, PANE_ROWS), cursor_at(1, 2),
+         marker_gone()],
+        terminal_as("NAME.SHL"), prompt_back=[row_is(2, "EXIT=0"), prompt_on_row(3)]),
+    Row("viewer-fifo-library", ["./TXTVIEW.EXE", "LAST.SHL", "ENDSCN.SCN"], [], 1,
+        [shows_anywhere("TXTVIEW ERROR : Error openning file."), marker_kept()], fifo_as("LAST.SHL")),
     Row("handle-refused", ["./start"], [], 0,
         [shows("TARNWICK PUBLISHING"), shows("WritePtr - unsupported ptr type"), marker_gone()],
         huge_compressed_background),
@@ -628,6 +659,8 @@ def main():
         failures += 1
     finally:
         tmux.kill_server()
+        for fd in OPENED_TERMINALS:
+            os.close(fd)
         shutil.rmtree(work, ignore_errors=True)
     print("%d of %d rows passed" % (len(rows) - failures, len(rows)))
     return 1 if failures else 0
