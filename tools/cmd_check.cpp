@@ -35,6 +35,7 @@ const char kCheckUsage[] =
     "Each finding is one line on standard output: \"FILE:LINE:COL: error: text\" or\n"
     "\"FILE:LINE:COL: warning: text\" (\"FILE: error: text\" for a whole file; LINE and COL\n"
     "count from 1, COL in bytes). A count of errors and warnings follows on standard error.\n"
+    "Every data file is read as the shell reads it: at most 65535 bytes, a larger one refused.\n"
     "Exit codes: 0 no error (warnings allowed), 1 an error found, 2 bad usage.\n";
 
 bool IsFolder(const std::string& path) {

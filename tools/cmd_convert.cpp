@@ -22,6 +22,8 @@ const char kConvertUsage[] =
     "nothing is written and the exit code is 1.\n"
     "\n"
     "The shell drops the last byte of a document, so keep a line end at its end.\n"
+    "IN holds at most 196605 bytes (three for each of the shell's 65535); a larger one is\n"
+    "refused before it is read.\n"
     "Exit codes: 0 done, 1 bad input, 2 bad usage.\n";
 
 }  // namespace
@@ -40,7 +42,7 @@ int CmdConvert(int argc, char** argv) {
   }
   const std::string in = argv[0];
   std::string utf8;
-  if (!ReadRawFile(in, utf8)) return kExitBadInput;
+  if (!ReadRawFile(in, utf8, kLargestConvertInput)) return kExitBadInput;
   std::string pc;
   const std::vector<ConversionProblem> problems = ConvertUtf8ToPc(utf8, pc);
   for (const ConversionProblem& problem : problems)

@@ -6,8 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,17 +21,51 @@ void Complain(const std::string& message) { std::fprintf(stderr, "shlkit: %s\n",
 
 bool IsHelp(const char* arg) { return std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0; }
 
-bool ReadRawFile(const std::string& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+bool ReadRawFile(const std::string& path, std::string& bytes, size_t bound) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  struct stat facts {};
+  if (fd < 0 || fstat(fd, &facts) != 0 || S_ISDIR(facts.st_mode)) {
+    if (fd >= 0) close(fd);
     Complain("cannot read " + path);
     return false;
   }
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  const std::string tooLarge = path + ": more than the " + std::to_string(bound) + " bytes that this command reads";
+  if (S_ISREG(facts.st_mode) && static_cast<uint64_t>(facts.st_size) > bound) {
+    close(fd);
+    Complain(tooLarge);
+    return false;
+  }
+  // One byte past the bound tells a pipe or a device that goes on from one that ends there.
+  bytes.assign(bound + 1, '\0');
+  size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t read_ = read(fd, bytes.data() + got, bytes.size() - got);
+    if (read_ < 0 && errno == EINTR) continue;
+    if (read_ < 0) {
+      close(fd);
+      Complain("cannot read " + path);
+      return false;
+    }
+    if (read_ == 0) break;
+    got += static_cast<size_t>(read_);
+  }
+  close(fd);
+  if (got > bound) {
+    Complain(tooLarge);
+    return false;
+  }
+  bytes.resize(got);
   return true;
 }
 
 bool LoadDataFile(const std::string& path, std::string& bytes) {
+  // The shell's loader would refuse a larger file too, but only once it has asked for its
+  // length in far memory; this says why.
+  struct stat facts {};
+  if (stat(path.c_str(), &facts) == 0 && S_ISREG(facts.st_mode) && static_cast<uint64_t>(facts.st_size) > kLargestDataFile) {
+    Complain(path + ": more than the " + std::to_string(kLargestDataFile) + " bytes that the shell loads");
+    return false;
+  }
   FarPtr block;
   uint32_t length = 0;
   // The shell's loader ends the program on some inputs (a file too large to decode in far
