@@ -71,9 +71,9 @@ bool CheckGameName(const std::string& file, const ShellLoad& load, CheckReport& 
     return false;
   }
   for (const char ch : name) {
-    if (static_cast<uint8_t>(ch) <= ' ' || ch == 0x7F) {
+    if (static_cast<uint8_t>(ch) <= ' ' || ch == 0x7F || ch == '/') {
       AddFileFinding(report, file, Severity::Error,
-                     "the game's name \"" + name + "\" holds a blank, a line end or a control byte: the "
+                     "the game's name \"" + name + "\" holds a blank, a line end, a control byte or \"/\": the "
                      "shell would start \"" + name + ".EXE\" (write the name alone, with no line end)");
       return false;
     }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "tools/escaped.h"
+#include "shell/escaped.h"
 
 void AddFinding(CheckReport& report, const Finding& finding) {
   for (const Finding& known : report.findings) {

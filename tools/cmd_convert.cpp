@@ -3,7 +3,7 @@
 #include <string>
 
 #include "tools/convert_utf8.h"
-#include "tools/escaped.h"
+#include "shell/escaped.h"
 #include "tools/shlkit_commands.h"
 #include "tools/shlkit_io.h"
 

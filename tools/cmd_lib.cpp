@@ -7,7 +7,7 @@
 
 #include "loader/byte_streams.h"
 #include "platform/farheap.h"
-#include "tools/escaped.h"
+#include "shell/escaped.h"
 #include "tools/shlkit_commands.h"
 #include "tools/shlkit_io.h"
 #include "tools/vlib_writer.h"

@@ -14,7 +14,7 @@
 #include "platform/farheap.h"
 #include "platform/headless.h"
 #include "shell/prepare_text.h"
-#include "tools/escaped.h"
+#include "shell/escaped.h"
 
 // The message is escaped whole: it carries names and bytes from outside.
 void Complain(const std::string& message) { std::fprintf(stderr, "shlkit: %s\n", Escaped(message).c_str()); }

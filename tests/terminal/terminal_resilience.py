@@ -261,6 +261,12 @@ def terminal_as(name):
     return change
 
 
+def name_as(name):
+    def change(folder):
+        write(os.path.join(folder, "NAME.SHL"), name)
+    return change
+
+
 def huge_compressed_background(folder):
     """A "CMP1" BKGND.SHL whose file is too large for a copy of twice its size in the far heap,
     so the decoder must read from the file handle, which the shell's byte streams refuse."""
@@ -537,6 +543,17 @@ ROWS = [
         terminal_as("NAME.SHL"), prompt_back=[row_is(2, "EXIT=0"), prompt_on_row(3)]),
     Row("viewer-fifo-library", ["./TXTVIEW.EXE", "LAST.SHL", "ENDSCN.SCN"], [], 1,
         [shows_anywhere("TXTVIEW ERROR : Error openning file."), marker_kept()], fifo_as("LAST.SHL")),
+    # A game's name that leaves the folder or holds control bytes: the menu works, the start fails.
+    Row("game-name-slash", ["./start"], [wait(*MENU_SHOWN), keys("5")], 0,
+        [row_is(1, "SHELL ERROR : Couldn't find executable ../GAME.EXE"),
+         row_is(2, 'NAME.SHL holds a control byte or "/": only a program in this folder is started.'),
+         rows_blank(3, PANE_ROWS), cursor_at(1, 3), marker_gone()],
+        name_as(b"../GAME"), prompt_back=[row_is(3, "EXIT=0"), prompt_on_row(4)]),
+    Row("game-name-escape", ["./start"], [wait(*MENU_SHOWN), keys("5")], 0,
+        [row_is(1, "SHELL ERROR : Couldn't find executable G\\x1B[2JA.EXE"),
+         row_is(2, 'NAME.SHL holds a control byte or "/": only a program in this folder is started.'),
+         rows_blank(3, PANE_ROWS), cursor_at(1, 3), marker_gone()],
+        name_as(b"G\x1b[2JA"), prompt_back=[row_is(3, "EXIT=0"), prompt_on_row(4)]),
     Row("handle-refused", ["./start"], [], 0,
         [shows("TARNWICK PUBLISHING"), shows("WritePtr - unsupported ptr type"), marker_gone()],
         huge_compressed_background),

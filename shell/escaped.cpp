@@ -1,4 +1,4 @@
-#include "tools/escaped.h"
+#include "shell/escaped.h"
 
 #include <cstdint>
 #include <cstdio>
