@@ -59,13 +59,6 @@ bool ReadRawFile(const std::string& path, std::string& bytes, size_t bound) {
 }
 
 bool LoadDataFile(const std::string& path, std::string& bytes) {
-  // The shell's loader would refuse a larger file too, but only once it has asked for its
-  // length in far memory; this says why.
-  struct stat facts {};
-  if (stat(path.c_str(), &facts) == 0 && S_ISREG(facts.st_mode) && static_cast<uint64_t>(facts.st_size) > kLargestDataFile) {
-    Complain(path + ": more than the " + std::to_string(kLargestDataFile) + " bytes that the shell loads");
-    return false;
-  }
   FarPtr block;
   uint32_t length = 0;
   // The shell's loader ends the program on some inputs (a file too large to decode in far
