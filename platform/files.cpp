@@ -33,13 +33,16 @@ std::string DosResolveName(const char* name) {
 int DosOpenRead(const char* name) {
   const std::string resolved = DosResolveName(name);
   if (resolved.empty()) return -1;
-  const int fd = open(resolved.c_str(), O_RDONLY | O_CLOEXEC);
+  // Not blocking and never taking a terminal as ours: a FIFO or a device opens at once, and
+  // is then refused, since only a regular file is a data file.
+  const int fd = open(resolved.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return -1;
   struct stat info;
-  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     close(fd);
     return -1;
   }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
 }
 

@@ -8,7 +8,8 @@
 // it regardless of letter case (first in sorted order when several do), else `name` unchanged.
 std::string DosResolveName(const char* name);
 
-// Opens for reading, raw bytes. Returns a handle, or -1.
+// Opens a regular file for reading, raw bytes, without waiting. Returns a handle, or -1 (also
+// for a FIFO, a device or a folder).
 int DosOpenRead(const char* name);
 // Reads up to `count` bytes. Returns the number read, or -1 on an error.
 int32_t DosRead(int handle, void* buffer, uint32_t count);

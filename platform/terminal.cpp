@@ -32,9 +32,28 @@ constexpr size_t kLongestPendingInput = 64;
 // whatever runs next (the game, the prompt), as type-ahead in the PC's keyboard buffer does.
 constexpr size_t kReadChunk = 1;
 
-// Signals that end the program, and faults, after which the terminal is given back first.
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// Every signal whose default action ends the program, and the faults: the terminal is given
+// back first. The real-time signals, which also end it, are added where these are used.
+constexpr int kEndingSignals[] = {
+    SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
+    SIGPROF, SIGXCPU, SIGXFSZ, SIGSYS,    SIGTRAP, SIGIO,
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
 constexpr int kFaultSignals[] = {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+
+// The ending signals with the real-time ones, in one set.
+sigset_t EndingSignalSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal : kEndingSignals) sigaddset(&set, signal);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) sigaddset(&set, signal);
+  return set;
+}
 
 struct TerminalState {
   int fd = -1;
@@ -132,7 +151,9 @@ void OnContinue(int) {
 void OnResize(int) { g_resized = 1; }
 
 void InstallHandlers() {
-  for (int signal : kEndingSignals) {
+  const sigset_t ending = EndingSignalSet();
+  for (int signal = 1; signal < NSIG; ++signal) {
+    if (sigismember(&ending, signal) != 1) continue;
     sigaction(signal, nullptr, &g_previousAction[signal]);
     if (g_previousAction[signal].sa_handler == SIG_IGN) continue;  // ignored as started (nohup): keep so
     InstallHandler(signal, OnEndingSignal);
@@ -150,9 +171,7 @@ void InstallHandlers() {
 
 // Ending and suspending signals wait while the terminal is mid-sequence or mid-restore.
 sigset_t BlockSignals() {
-  sigset_t block;
-  sigemptyset(&block);
-  for (int signal : kEndingSignals) sigaddset(&block, signal);
+  sigset_t block = EndingSignalSet();
   sigaddset(&block, SIGTSTP);
   sigaddset(&block, SIGCONT);
   sigset_t before;

@@ -8,6 +8,7 @@
 #include "platform/process.h"
 #include "present/text_presenter.h"
 #include "shell/dialog_texts.h"
+#include "shell/escaped.h"
 #include "shell/prepare_text.h"
 #include "shell/print_document.h"
 
@@ -116,7 +117,18 @@ void PrintDialog(TextDocument& main, TextDocument& dialog, ShellTexts& texts) {
   }
 }
 
+// A name with a control byte or a slash would start a program other than the one named, or
+// one outside the data folder.
+bool NamesAProgramHere(const std::string& executable) {
+  for (const char ch : executable)
+    if (static_cast<uint8_t>(ch) < 0x20 || ch == 0x7F || ch == '/') return false;
+  return true;
+}
+
 [[noreturn]] void StartGame(const std::string& gameExecutable, const std::vector<std::string>& shellArgs) {
+  if (!NamesAProgramHere(gameExecutable))
+    FatalError("SHELL ERROR : Couldn't find executable %s\n%s\n", Escaped(gameExecutable).c_str(),
+               "NAME.SHL holds a control byte or \"/\": only a program in this folder is started.");
   std::vector<std::string> args = shellArgs;
   args.emplace_back("/DETOUR");
   args.emplace_back("/NODR");

@@ -38,26 +38,16 @@ std::string FindFile(const std::string& folder, const std::string& name) {
   return IsRegularFile(path) ? path : std::string();
 }
 
-// A name with its unprintable bytes spelled out, as C writes them.
-std::string Spelled(const std::string& bytes) {
-  std::string out;
-  for (const char ch : bytes) {
-    const auto byte = static_cast<uint8_t>(ch);
-    if (byte == '\r') out += "\\r";
-    else if (byte == '\n') out += "\\n";
-    else if (byte < 0x20 || byte == 0x7F) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", byte);
-      out += hex;
-    } else out += ch;
-  }
-  return out;
+// Why FindFile found nothing: the programs open only regular files.
+std::string NotFound(const std::string& folder, const std::string& name) {
+  struct stat info;
+  return stat(DosResolveName(Join(folder, name).c_str()).c_str(), &info) == 0 ? "not a regular file" : "missing";
 }
 
 void CheckProgram(const std::string& folder, const std::string& name, const std::string& role, CheckReport& report) {
   const std::string found = FindFile(folder, name);
   if (found.empty()) {
-    AddFileFinding(report, Join(folder, name), Severity::Error, "missing: " + role + " cannot be started");
+    AddFileFinding(report, Join(folder, name), Severity::Error, NotFound(folder, name) + ": " + role + " cannot be started");
     return;
   }
   if (access(found.c_str(), X_OK) != 0)
@@ -81,10 +71,10 @@ bool CheckGameName(const std::string& file, const ShellLoad& load, CheckReport& 
     return false;
   }
   for (const char ch : name) {
-    if (static_cast<uint8_t>(ch) <= ' ' || ch == 0x7F) {
+    if (static_cast<uint8_t>(ch) <= ' ' || ch == 0x7F || ch == '/') {
       AddFileFinding(report, file, Severity::Error,
-                     "the game's name \"" + Spelled(name) + "\" holds a blank, a line end or a control byte: the "
-                     "shell would start \"" + Spelled(name) + ".EXE\" (write the name alone, with no line end)");
+                     "the game's name \"" + name + "\" holds a blank, a line end, a control byte or \"/\": the "
+                     "shell would start \"" + name + ".EXE\" (write the name alone, with no line end)");
       return false;
     }
   }
@@ -95,7 +85,7 @@ void CheckClosingScreen(const std::string& folder, CheckReport& report) {
   const std::string found = FindFile(folder, kLibrary);
   if (found.empty()) {
     AddFileFinding(report, Join(folder, kLibrary), Severity::Error,
-                   "missing: the viewer stops with \"TXTVIEW ERROR : Error openning file.\"");
+                   NotFound(folder, kLibrary) + ": the viewer stops with \"TXTVIEW ERROR : Error openning file.\"");
     return;
   }
   const ViewerLoad load = LoadLikeTheViewer(found, kClosingScreen);
@@ -122,7 +112,7 @@ void CheckFolder(const std::string& folder, CheckReport& report) {
     const std::string found = FindFile(folder, name);
     if (found.empty()) {
       AddFileFinding(report, Join(folder, name), Severity::Error,
-                     std::string("missing: the shell stops with \"SHELL ERROR : Can't load file ") + name + ".\"");
+                     NotFound(folder, name) + ": the shell stops with \"SHELL ERROR : Can't load file " + name + ".\"");
       continue;
     }
     paths.push_back(found);

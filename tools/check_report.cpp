@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "shell/escaped.h"
+
 void AddFinding(CheckReport& report, const Finding& finding) {
   for (const Finding& known : report.findings) {
     if (known.file == finding.file && known.line == finding.line && known.column == finding.column &&
@@ -23,7 +25,7 @@ std::string FormatFinding(const Finding& finding) {
   std::string out = finding.file;
   if (finding.line > 0) out += ":" + std::to_string(finding.line) + ":" + std::to_string(finding.column);
   out += finding.severity == Severity::Error ? ": error: " : ": warning: ";
-  return out + finding.text;
+  return Escaped(out + finding.text);
 }
 
 size_t CountFindings(const CheckReport& report, Severity severity) {

@@ -23,7 +23,7 @@ struct CheckReport {
 void AddFinding(CheckReport& report, const Finding& finding);
 void AddFileFinding(CheckReport& report, const std::string& file, Severity severity, const std::string& text);
 
-// "FILE:LINE:COL: error: text", or "FILE: error: text" for a whole file.
+// "FILE:LINE:COL: error: text", or "FILE: error: text" for a whole file; control bytes escaped.
 std::string FormatFinding(const Finding& finding);
 size_t CountFindings(const CheckReport& report, Severity severity);
 

@@ -35,6 +35,7 @@ const char kCheckUsage[] =
     "Each finding is one line on standard output: \"FILE:LINE:COL: error: text\" or\n"
     "\"FILE:LINE:COL: warning: text\" (\"FILE: error: text\" for a whole file; LINE and COL\n"
     "count from 1, COL in bytes). A count of errors and warnings follows on standard error.\n"
+    "Every data file is read as the shell reads it: at most 65535 bytes, a larger one refused.\n"
     "Exit codes: 0 no error (warnings allowed), 1 an error found, 2 bad usage.\n";
 
 bool IsFolder(const std::string& path) {
@@ -45,6 +46,16 @@ bool IsFolder(const std::string& path) {
 bool IsFile(const std::string& path) {
   struct stat info;
   return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool Exists(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0;
+}
+
+std::string BaseName(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 void CheckOneDocument(const std::string& path, CheckReport& report) {
@@ -76,6 +87,10 @@ int CmdCheck(int argc, char** argv) {
     const std::string path = argv[i];
     if (IsFolder(path)) CheckFolder(path, report);
     else if (IsFile(path)) CheckOneDocument(path, report);
+    else if (Exists(path))
+      AddFileFinding(report, path, Severity::Error,
+                     "not a regular file: the shell stops with \"SHELL ERROR : Can't load file " + BaseName(path) +
+                         ".\"");
     else AddFileFinding(report, path, Severity::Error, "no such folder or file");
   }
   for (const Finding& finding : report.findings) std::printf("%s\n", FormatFinding(finding).c_str());

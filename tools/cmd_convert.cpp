@@ -3,6 +3,7 @@
 #include <string>
 
 #include "tools/convert_utf8.h"
+#include "shell/escaped.h"
 #include "tools/shlkit_commands.h"
 #include "tools/shlkit_io.h"
 
@@ -21,6 +22,8 @@ const char kConvertUsage[] =
     "nothing is written and the exit code is 1.\n"
     "\n"
     "The shell drops the last byte of a document, so keep a line end at its end.\n"
+    "IN holds at most 196605 bytes (three for each of the shell's 65535); a larger one is\n"
+    "refused before it is read.\n"
     "Exit codes: 0 done, 1 bad input, 2 bad usage.\n";
 
 }  // namespace
@@ -39,11 +42,11 @@ int CmdConvert(int argc, char** argv) {
   }
   const std::string in = argv[0];
   std::string utf8;
-  if (!ReadRawFile(in, utf8)) return kExitBadInput;
+  if (!ReadRawFile(in, utf8, kLargestConvertInput)) return kExitBadInput;
   std::string pc;
   const std::vector<ConversionProblem> problems = ConvertUtf8ToPc(utf8, pc);
   for (const ConversionProblem& problem : problems)
-    std::fprintf(stderr, "%s:%d:%d: error: %s\n", in.c_str(), problem.line, problem.column, problem.text.c_str());
+    std::fprintf(stderr, "%s:%d:%d: error: %s\n", Escaped(in).c_str(), problem.line, problem.column, problem.text.c_str());
   if (!problems.empty()) return kExitBadInput;
   return WriteFileWhole(argv[1], pc) ? kExitDone : kExitBadInput;
 }

@@ -8,6 +8,7 @@
 #include "loader/byte_streams.h"
 #include "loader/little_endian.h"
 #include "platform/farheap.h"
+#include "shell/escaped.h"
 #include "tools/shlkit_commands.h"
 #include "tools/shlkit_io.h"
 #include "tools/vlib_writer.h"
@@ -23,14 +24,17 @@ const char kCreateUsage[] =
     "usage: shlkit lib create OUT NAME=FILE[:lzss] ...\n"
     "Writes a \"VLIB\" library (version 2) to OUT with one chunk per NAME=FILE, in that order.\n"
     "FILE is read as a data file (stored or \"CMP1\"); \":lzss\" compresses the chunk with LZSS.\n"
-    "NAME has at most 15 bytes; a chunk holds at most 65535 bytes.\n";
+    "NAME has at most 15 bytes and no control bytes; a chunk holds at most 65535 bytes, and\n"
+    "FILE, loaded as the shell loads its files, as many.\n";
 const char kListUsage[] =
     "usage: shlkit lib list LIB\n"
-    "Prints each directory entry of LIB: name, offset, length, size and compression.\n";
+    "Prints each directory entry of LIB: name, offset, length, size and compression.\n"
+    "LIB holds at most 16777216 bytes; a larger one is refused before it is read.\n";
 const char kExtractUsage[] =
     "usage: shlkit lib extract LIB NAME OUT\n"
     "Writes the chunk NAME of LIB, loaded as the viewer loads it, to OUT. Letter case does not\n"
-    "matter in NAME; when several entries bear it, the last one counts.\n";
+    "matter in NAME; when several entries bear it, the last one counts.\n"
+    "LIB holds at most 16777216 bytes; a larger one is refused before it is read.\n";
 
 constexpr uint32_t kLargestChunk = 0xFFFF;
 constexpr uint32_t kLargestBlock = 0x10000;
@@ -111,6 +115,12 @@ int Create(int argc, char** argv) {
       Complain("chunk name '" + chunk.name + "' is longer than 15 bytes");
       return kExitBadInput;
     }
+    for (const char ch : chunk.name) {
+      if (static_cast<uint8_t>(ch) < 0x20 || ch == 0x7F) {
+        Complain("chunk name '" + chunk.name + "' holds a control byte");
+        return kExitBadInput;
+      }
+    }
     if (!LoadDataFile(file, chunk.data)) return kExitBadInput;
     if (chunk.data.size() > kLargestChunk) {
       Complain(file + ": " + std::to_string(chunk.data.size()) + " bytes; a chunk holds at most 65535");
@@ -139,10 +149,10 @@ int List(int argc, char** argv) {
   std::string bytes;
   std::vector<LibraryEntry> entries;
   uint64_t dataStart = 0;
-  if (!ReadRawFile(argv[0], bytes) || !ReadDirectory(argv[0], bytes, entries, dataStart)) return kExitBadInput;
+  if (!ReadRawFile(argv[0], bytes, kLargestLibrary) || !ReadDirectory(argv[0], bytes, entries, dataStart)) return kExitBadInput;
   std::printf("%-15s %10s %10s %10s  %s\n", "NAME", "OFFSET", "LENGTH", "SIZE", "COMPRESSION");
   for (const LibraryEntry& entry : entries) {
-    std::printf("%-15s %10u %10u %10u  %s\n", EntryName(entry).c_str(), entry.Offset, entry.Length, entry.Size,
+    std::printf("%-15s %10u %10u %10u  %s\n", Escaped(EntryName(entry)).c_str(), entry.Offset, entry.Length, entry.Size,
                 CompressionOf(bytes, dataStart, entry).c_str());
   }
   return kExitDone;
@@ -162,7 +172,7 @@ int Extract(int argc, char** argv) {
   std::string bytes;
   std::vector<LibraryEntry> entries;
   uint64_t dataStart = 0;
-  if (!ReadRawFile(path, bytes) || !ReadDirectory(path, bytes, entries, dataStart)) return kExitBadInput;
+  if (!ReadRawFile(path, bytes, kLargestLibrary) || !ReadDirectory(path, bytes, entries, dataStart)) return kExitBadInput;
   // The loader takes the last entry of the name; its Size sizes the buffer handed to it.
   const LibraryEntry* wanted = nullptr;
   for (const LibraryEntry& entry : entries)

@@ -13,6 +13,7 @@ const char kPackUsage[] =
     "\n"
     "Writes OUT as a \"CMP1\" file of compression type 2 (LZH) holding the bytes of IN.\n"
     "IN may itself be stored or \"CMP1\"; it is read as the shell reads its data files.\n"
+    "Every data file is read as the shell reads it: at most 65535 bytes, a larger one refused.\n"
     "The shell reads a data file of at most 65,535 bytes, so a larger result is refused.\n"
     "Exit codes: 0 done, 1 bad input, 2 bad usage.\n";
 
@@ -20,10 +21,8 @@ const char kUnpackUsage[] =
     "usage: shlkit unpack IN OUT\n"
     "\n"
     "Writes OUT with the bytes that the shell loads from the data file IN (stored or \"CMP1\").\n"
+    "Every data file is read as the shell reads it: at most 65535 bytes, a larger one refused.\n"
     "Exit codes: 0 done, 1 bad input, 2 bad usage.\n";
-
-// The largest file that one far read of the loader takes in.
-constexpr size_t kLargestDataFile = 0xFFFF;
 
 // Parses "IN OUT" (or --help). Returns -1 when the command should go on, else its exit code.
 int CheckArguments(int argc, char** argv, const char* usage) {

@@ -22,6 +22,7 @@ const char kPrintUsage[] =
     "ends, the page rules, form feeds (0Ch) between sheets and after the last page, the\n"
     "document's 8-bit characters unchanged.\n"
     "\n"
+    "Every data file is read as the shell reads it: at most 65535 bytes, a larger one refused.\n"
     "Exit codes: 0 done, 1 bad input, 2 bad usage.\n";
 
 struct PrintRequest {

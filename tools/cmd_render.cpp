@@ -36,6 +36,7 @@ const char kRenderUsage[] =
     "               cells), .txt the 25 rows as UTF-8 text, .ans an ANSI picture for cat,\n"
     "               .png a 640x400 picture in the PC's 8x16 glyphs and VGA colours\n"
     "\n"
+    "Every data file is read as the shell reads it: at most 65535 bytes, a larger one refused.\n"
     "Exit codes: 0 done, 1 bad input, 2 bad usage.\n";
 
 enum class OutputKind { Raw, ScreenImage, Text, Ansi, Picture };

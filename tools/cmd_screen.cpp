@@ -35,9 +35,13 @@ const char kScreenUsage[] =
     "             --attr HEX sets the attribute of every cell (default 07: light grey on\n"
     "             black; 1F is white on blue).\n"
     "  to-ansi    ANSI art in PC characters that from-ansi reads back to the same screen.\n"
+    "             Characters that a terminal would act on (07h-0Fh, 1Ah, 1Bh, 7Fh) are\n"
+    "             written as ESC[<n~; all others as they are.\n"
     "  to-png     a 640x400 PNG picture: the PC's 8x16 glyphs in the VGA palette.\n"
     "\n"
-    "IN of to-ansi and to-png is loaded as the shell loads its files (stored or \"CMP1\").\n"
+    "IN of to-ansi and to-png is loaded as the shell loads its files (stored or \"CMP1\"), so\n"
+    "it holds at most 65535 bytes; IN of from-ansi and from-text at most 1048576 bytes. A\n"
+    "larger IN is refused before it is read.\n"
     "Exit codes: 0 done, 1 bad input, 2 bad usage.\n";
 
 std::string Count(size_t count, const std::string& thing) {
@@ -73,7 +77,7 @@ bool LoadScreenImage(const std::string& path, ScreenCells& screen) {
 
 int FromAnsi(const std::string& in, const std::string& out) {
   std::string ansi;
-  if (!ReadRawFile(in, ansi)) return kExitBadInput;
+  if (!ReadRawFile(in, ansi, kLargestScreenSource)) return kExitBadInput;
   const AnsiImport imported = ScreenFromAnsi(ansi);
   if (imported.droppedCharacters > 0)
     Complain(in + ": " + Count(imported.droppedCharacters, "character") + " below row 25 dropped");
@@ -82,7 +86,7 @@ int FromAnsi(const std::string& in, const std::string& out) {
 
 int FromText(const std::string& in, const std::string& out, uint8_t attribute) {
   std::string text;
-  if (!ReadRawFile(in, text)) return kExitBadInput;
+  if (!ReadRawFile(in, text, kLargestScreenSource)) return kExitBadInput;
   const TextImport imported = ScreenFromText(text, attribute);
   if (imported.linesCut > 0) Complain(in + ": " + Count(imported.linesCut, "line") + " cut at 80 characters");
   if (imported.linesDropped > 0) Complain(in + ": " + Count(imported.linesDropped, "line") + " after the 25th dropped");

@@ -4,10 +4,11 @@
 
 namespace {
 
-constexpr uint8_t kLineFeed = 0x0A;
-constexpr uint8_t kCarriageReturn = 0x0D;
+constexpr uint8_t kBell = 0x07;
+constexpr uint8_t kShiftIn = 0x0F;
 constexpr uint8_t kEndOfFile = 0x1A;
 constexpr uint8_t kEscape = 0x1B;
+constexpr uint8_t kDelete = 0x7F;
 constexpr size_t kSauceBytes = 128;
 
 // Every colour change is written whole, from a reset, so no earlier state can leak into it.
@@ -19,8 +20,12 @@ void AppendAttribute(std::string& out, uint8_t attribute) {
   out += ";" + std::to_string(40 + SwapAnsiPcColour((attribute >> 4) & 0x07)) + "m";
 }
 
+// The PC shows a glyph for every character, but a terminal or a reader acts on these: BEL to
+// SI (backspace, tab, line feed, shift out...), the end-of-file mark, ESC and DEL. 01h-06h and
+// 10h-1Fh otherwise, and 80h-9Fh, are the PC's glyphs and letters and stand as they are.
 bool CannotStandInText(uint8_t character) {
-  return character == kLineFeed || character == kCarriageReturn || character == kEndOfFile || character == kEscape;
+  return (character >= kBell && character <= kShiftIn) || character == kEndOfFile || character == kEscape ||
+         character == kDelete;
 }
 
 bool IsClearedCell(const ScreenCells& screen, int column, int row) {

@@ -15,14 +15,24 @@ struct TextDocument;
 // window and colours. False (with a message) when it cannot be loaded or prepared.
 bool LoadShellDocument(const std::string& path, TextDocument& document);
 
-// Reads a file as it is on disk.
-bool ReadRawFile(const std::string& path, std::string& bytes);
+// The most that each command reads of an input. The shell loads at most 65,535 bytes a file;
+// UTF-8 takes up to three bytes for a PC character; ANSI art spends many bytes on a cell.
+constexpr size_t kLargestDataFile = 65535;
+constexpr size_t kLargestConvertInput = 3 * kLargestDataFile;
+constexpr size_t kLargestScreenSource = 1 << 20;
+constexpr size_t kLargestLibrary = 16 << 20;
 
-// Writes a whole file or nothing: a temporary file beside it is renamed into place.
+// Reads a file as it is on disk, refusing it (with a message) when it holds more than `bound`
+// bytes: a regular file at once, by its length; anything else once `bound` bytes are read.
+bool ReadRawFile(const std::string& path, std::string& bytes, size_t bound);
+
+// Writes OUT. "-", /dev/stdout and /dev/fd/N are written through that descriptor; a FIFO or
+// a device is written straight; a regular file (a link followed to its target) is replaced
+// whole or not at all, through a temporary file beside it that keeps the old mode and owner.
 bool WriteFileWhole(const std::string& path, const std::string& bytes);
 
 // True when `arg` asks for help.
 bool IsHelp(const char* arg);
 
-// Prints "shlkit: message" on standard error.
+// Prints "shlkit: message" on standard error, its control bytes escaped.
 void Complain(const std::string& message);

@@ -73,3 +73,38 @@ TEST(AnsiMalformed, ScreenShowingSauceSurvivesExportAndImport) {
 }
 
 }  // namespace
+
+namespace {
+
+// Characters of a screen that a terminal would act on leave to-ansi only in the form that
+// places them; the PC's glyphs and letters around them stand as they are.
+TEST(AnsiMalformed, ExportWritesCharactersATerminalActsOnOnlyEscaped) {
+  struct Character {
+    uint8_t code;
+    bool escaped;
+  };
+  const Character characters[] = {{0x01, false}, {0x06, false}, {0x07, true},  {0x08, true},  {0x09, true},
+                                  {0x0A, true},  {0x0D, true},  {0x0E, true},  {0x0F, true},  {0x10, false},
+                                  {0x1A, true},  {0x1B, true},  {0x1F, false}, {0x7F, true},  {0x80, false},
+                                  {0x9B, false}, {0x9F, false}};
+  for (const Character& character : characters) {
+    SCOPED_TRACE(static_cast<int>(character.code));
+    ScreenCells screen = BlankScreen(0x07);
+    PutCell(screen, 0, 0, 'a', 0x07);
+    PutCell(screen, 1, 0, character.code, 0x07);
+    PutCell(screen, 2, 0, 'z', 0x07);
+    const std::string art = ScreenToAnsi(screen);
+    const std::string placed = "\x1b[<" + std::to_string(character.code) + "~\x1b[C";
+    const std::string shown = character.escaped ? placed : std::string(1, static_cast<char>(character.code));
+    EXPECT_NE(art.find("a" + shown + "z"), std::string::npos) << art;
+    // The only ESC bytes are those that begin sequences, and no other acted-on byte is raw.
+    for (size_t at = 0; at < art.size(); ++at) {
+      const auto byte = static_cast<uint8_t>(art[at]);
+      if (byte == 0x1B) EXPECT_EQ(art[at + 1], '[') << "at " << at;
+      else EXPECT_FALSE((byte >= 0x07 && byte <= 0x0F) || byte == 0x1A || byte == 0x7F) << "raw " << int(byte) << " at " << at;
+    }
+    EXPECT_EQ(ScreenFromAnsi(art).screen.bytes, screen.bytes);
+  }
+}
+
+}  // namespace

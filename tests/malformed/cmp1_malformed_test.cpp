@@ -108,3 +108,28 @@ TEST(Cmp1Malformed, EachRowLoadsOrEndsAsItsBehaviourSays) {
 }
 
 }  // namespace
+
+namespace {
+
+// Only a regular file is a data file: anything else is not loaded, and at once (a FIFO with no
+// writer or a terminal would otherwise keep the open or the read waiting for ever).
+TEST(Cmp1Malformed, ADataFileThatIsNoRegularFileIsNotLoaded) {
+  const std::pair<const char*, OddKind> kinds[] = {
+      {"FIFO", OddKind::Fifo}, {"folder", OddKind::Folder}, {"link to a terminal", OddKind::TerminalLink}};
+  for (const auto& [name, kind] : kinds) {
+    SCOPED_TRACE(name);
+    CaseFolder folder;
+    const OddFile odd(folder, "MENU.SHL", kind);
+    const std::string path = folder.path + "/MENU.SHL";
+    const int code = RunInChild([&] {
+      StartTestPlatform();
+      FarPtr block;
+      uint32_t length = 1;
+      const Ending ending = RunToEnd([&] { length = BLoad(path.c_str(), block); });
+      return ending.returned && length == 0 && FarIsNull(block) ? 0 : 1;
+    });
+    EXPECT_EQ(code, 0);
+  }
+}
+
+}  // namespace

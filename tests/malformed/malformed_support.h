@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "tests/support/recorded_fatal_error.h"
 
@@ -31,3 +32,37 @@ Ending RunToEnd(const std::function<void()>& call);
 
 std::string Little16(uint16_t value);
 std::string Little32(uint32_t value);
+
+// shlkit run as its users run it, in a case folder: a time limit on every run, and limits on
+// its address space and on the size of the files it writes where a row asks for them.
+struct ChildLimits {
+  unsigned seconds = 30;
+  uint64_t addressSpace = 0;  // 0: none
+  uint64_t fileSize = 0;      // 0: none; a write past it fails (SIGXFSZ ignored)
+};
+struct ChildRun {
+  int exitCode = -1;     // 128 + the signal when one ended it
+  std::string out;       // standard output, unless it went to `stdoutFile`
+  std::string err;
+};
+// Standard output goes to `stdoutFile` (a name in the folder; appended to) when it is given.
+ChildRun RunShlkit(const CaseFolder& folder, const std::vector<std::string>& args, const ChildLimits& limits = {},
+                   const std::string& stdoutFile = "");
+std::string ReadCaseFile(const CaseFolder& folder, const std::string& name);
+// Writes `bytes` to the file at `path`.
+void WriteFile(const std::string& path, const std::string& bytes);
+
+// Runs `body` in a child process that SIGALRM ends after `seconds`, for calls that could hang.
+// Its exit code, or 128 + the signal that ended it.
+int RunInChild(const std::function<int()>& body, unsigned seconds = 20);
+
+// Objects that are no regular file, made in the case folder under `name`: a FIFO, a folder, a
+// link to a pseudo-terminal that the value holds open.
+enum class OddKind { Fifo, Folder, TerminalLink };
+struct OddFile {
+  int leader = -1;
+  OddFile(const CaseFolder& folder, const std::string& name, OddKind kind);
+  ~OddFile();
+  OddFile(const OddFile&) = delete;
+  OddFile& operator=(const OddFile&) = delete;
+};

@@ -176,3 +176,26 @@ TEST(VlibMalformed, CallersBlockTakesOnlySize) {
 }
 
 }  // namespace
+
+namespace {
+
+// A library that is no regular file is one that cannot be opened, refused at once.
+TEST(VlibMalformed, ALibraryThatIsNoRegularFileCannotBeOpened) {
+  const std::pair<const char*, OddKind> kinds[] = {
+      {"FIFO", OddKind::Fifo}, {"folder", OddKind::Folder}, {"link to a terminal", OddKind::TerminalLink}};
+  for (const auto& [name, kind] : kinds) {
+    SCOPED_TRACE(name);
+    CaseFolder folder;
+    const OddFile odd(folder, "LAST.SHL", kind);
+    const std::string path = folder.path + "/LAST.SHL";
+    const int code = RunInChild([&] {
+      StartTestPlatform();
+      FarPtr block;
+      const Ending ending = RunToEnd([&] { LoadVLIBFile(path.c_str(), "SCREEN", block); });
+      return ending.fatalMessage == "TXTVIEW ERROR : Error openning file." ? 0 : 1;
+    });
+    EXPECT_EQ(code, 0);
+  }
+}
+
+}  // namespace

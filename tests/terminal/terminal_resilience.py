@@ -241,6 +241,32 @@ def without(name):
     return change
 
 
+def fifo_as(name):
+    def change(folder):
+        os.remove(os.path.join(folder, name))
+        os.mkfifo(os.path.join(folder, name))
+    return change
+
+
+# Pseudo-terminals opened by this driver for rows that link a data file to one; closed at the end.
+OPENED_TERMINALS = []
+
+
+def terminal_as(name):
+    def change(folder):
+        leader, follower = os.openpty()
+        OPENED_TERMINALS.extend([leader, follower])
+        os.remove(os.path.join(folder, name))
+        os.symlink(os.ttyname(follower), os.path.join(folder, name))
+    return change
+
+
+def name_as(name):
+    def change(folder):
+        write(os.path.join(folder, "NAME.SHL"), name)
+    return change
+
+
 def huge_compressed_background(folder):
     """A "CMP1" BKGND.SHL whose file is too large for a copy of twice its size in the far heap,
     so the decoder must read from the file handle, which the shell's byte streams refuse."""
@@ -485,6 +511,9 @@ def quote(word):
 TXTVIEW_VERSION = [shows("K.V. Load Text Screen."), shows("Version Number 1.10"),
                    shows("Note : THIS VERSION IS MADE FOR USE IN K.V. TEXT SHELL")]
 
+# Signals whose default action ends a program, beyond those of the rows above.
+OTHER_ENDING_SIGNALS = ["USR1", "USR2", "ALRM", "VTALRM", "XCPU", "PROF", "SYS", "TRAP", "PWR", "STKFLT"]
+
 ROWS = [
     # Hand-overs: the shell's process becomes the game's or the viewer's.
     Row("exec-game", ["./start", "-x", "two words"],
@@ -503,6 +532,28 @@ ROWS = [
         [row_is(1, "SHELL ERROR : Couldn't find executable TXTVIEW.EXE."), rows_blank(2, PANE_ROWS),
          cursor_at(1, 2), marker_gone()],
         without("TXTVIEW.EXE"), prompt_back=[row_is(2, "EXIT=0"), prompt_on_row(3)]),
+    # Only regular files are data files: a FIFO or a terminal is refused at once, not waited on.
+    Row("fifo-menu", ["./start"], [], 0,
+        [row_is(1, "SHELL ERROR : Can't load file MENU.SHL."), rows_blank(2, PANE_ROWS), cursor_at(1, 2),
+         marker_gone()],
+        fifo_as("MENU.SHL"), prompt_back=[row_is(2, "EXIT=0"), prompt_on_row(3)]),
+    Row("terminal-name", ["./start"], [], 0,
+        [row_is(1, "SHELL ERROR : Can't load file NAME.SHL."), rows_blank(2, PANE_ROWS), cursor_at(1, 2),
+         marker_gone()],
+        terminal_as("NAME.SHL"), prompt_back=[row_is(2, "EXIT=0"), prompt_on_row(3)]),
+    Row("viewer-fifo-library", ["./TXTVIEW.EXE", "LAST.SHL", "ENDSCN.SCN"], [], 1,
+        [shows_anywhere("TXTVIEW ERROR : Error openning file."), marker_kept()], fifo_as("LAST.SHL")),
+    # A game's name that leaves the folder or holds control bytes: the menu works, the start fails.
+    Row("game-name-slash", ["./start"], [wait(*MENU_SHOWN), keys("5")], 0,
+        [row_is(1, "SHELL ERROR : Couldn't find executable ../GAME.EXE"),
+         row_is(2, 'NAME.SHL holds a control byte or "/": only a program in this folder is started.'),
+         rows_blank(3, PANE_ROWS), cursor_at(1, 3), marker_gone()],
+        name_as(b"../GAME"), prompt_back=[row_is(3, "EXIT=0"), prompt_on_row(4)]),
+    Row("game-name-escape", ["./start"], [wait(*MENU_SHOWN), keys("5")], 0,
+        [row_is(1, "SHELL ERROR : Couldn't find executable G\\x1B[2JA.EXE"),
+         row_is(2, 'NAME.SHL holds a control byte or "/": only a program in this folder is started.'),
+         rows_blank(3, PANE_ROWS), cursor_at(1, 3), marker_gone()],
+        name_as(b"G\x1b[2JA"), prompt_back=[row_is(3, "EXIT=0"), prompt_on_row(4)]),
     Row("handle-refused", ["./start"], [], 0,
         [shows("TARNWICK PUBLISHING"), shows("WritePtr - unsupported ptr type"), marker_gone()],
         huge_compressed_background),
@@ -517,6 +568,17 @@ ROWS = [
         MENU_SHOWN + [marker_gone()]),
     Row("ctrl-backslash", ["./start"], [wait(*MENU_SHOWN), keys("C-\\")], 128 + signal.SIGQUIT,
         MENU_SHOWN + [marker_gone()]),
+    # Every other signal whose default action ends a program: the terminal given back as well.
+] + [
+    Row("signal-" + name, ["./start"], [wait(*MENU_SHOWN), send_signal(getattr(signal, "SIG" + name))],
+        128 + getattr(signal, "SIG" + name), MENU_SHOWN + [marker_gone()])
+    for name in OTHER_ENDING_SIGNALS
+] + [
+    Row("viewer-signal-" + name, ["./start"],
+        [wait(*MENU_SHOWN), keys("Escape"), viewer_holds_terminal, send_signal(getattr(signal, "SIG" + name))],
+        128 + getattr(signal, "SIG" + name), MENU_SHOWN + [marker_gone()])
+    for name in ("USR1", "ALRM", "PWR")
+] + [
     # Ctrl-C while the viewer loads: it has drawn nothing yet, so the menu stays.
     Row("viewer-interrupted", ["./start"], [wait(*MENU_SHOWN), keys("Escape"), viewer_holds_terminal, keys("C-c")],
         128 + signal.SIGINT, MENU_SHOWN + [marker_gone()]),
@@ -614,6 +676,8 @@ def main():
         failures += 1
     finally:
         tmux.kill_server()
+        for fd in OPENED_TERMINALS:
+            os.close(fd)
         shutil.rmtree(work, ignore_errors=True)
     print("%d of %d rows passed" % (len(rows) - failures, len(rows)))
     return 1 if failures else 0

@@ -217,8 +217,14 @@ TEST_F(CheckFolder, ReportsWhatWouldStopTheShellOrTheViewer) {
   {
     SCOPED_TRACE("a game name with a line end");
     WriteTestFile(folder, "NAME.SHL", "GAME\r\n");
-    expectOnly("{}/NAME.SHL: error: the game's name \"GAME\\r\\n\" holds a blank, a line end or a control byte: the "
-               "shell would start \"GAME\\r\\n.EXE\" (write the name alone, with no line end)");
+    expectOnly("{}/NAME.SHL: error: the game's name \"GAME\\r\\n\" holds a blank, a line end, a control byte or "
+               "\"/\": the shell would start \"GAME\\r\\n.EXE\" (write the name alone, with no line end)");
+  }
+  {
+    SCOPED_TRACE("a game name with a slash");
+    WriteTestFile(folder, "NAME.SHL", "../GAME");
+    expectOnly("{}/NAME.SHL: error: the game's name \"../GAME\" holds a blank, a line end, a control byte or "
+               "\"/\": the shell would start \"../GAME.EXE\" (write the name alone, with no line end)");
   }
   {
     SCOPED_TRACE("a game name of nine bytes");

@@ -1,0 +1,115 @@
+// Inputs that shlkit must not wait on or read for ever: data files that are no regular file,
+// and inputs beyond a command's bound. Each row runs shlkit with a time limit.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "tests/malformed/malformed_support.h"
+
+namespace {
+
+struct OddInputRow {
+  const char* name;
+  OddKind kind;
+  std::vector<std::string> args;  // run in a folder whose MENU.SHL is the odd file
+  std::string said;               // on standard output
+};
+
+TEST(ShlkitInputs, CheckReportsADataFileThatIsNoRegularFileAtOnce) {
+  const std::string message = "not a regular file: the shell stops with \"SHELL ERROR : Can't load file MENU.SHL.\"";
+  const std::vector<OddInputRow> rows = {
+      {"FIFO in a folder", OddKind::Fifo, {"check", "."}, "./MENU.SHL: error: " + message},
+      {"FIFO named", OddKind::Fifo, {"check", "MENU.SHL"}, "MENU.SHL: error: " + message},
+      {"link to a terminal in a folder", OddKind::TerminalLink, {"check", "."}, "./MENU.SHL: error: " + message},
+      {"link to a terminal named", OddKind::TerminalLink, {"check", "MENU.SHL"}, "MENU.SHL: error: " + message},
+  };
+  for (const OddInputRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    CaseFolder folder;
+    const OddFile odd(folder, "MENU.SHL", row.kind);
+    ChildLimits limits;
+    limits.seconds = 20;
+    const ChildRun run = RunShlkit(folder, row.args, limits);
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_NE(run.out.find(row.said + "\n"), std::string::npos) << run.out;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The address space of a run that reads an input: enough for shlkit, far too little for a
+// whole 3 GB input. Sanitizers reserve far more address space than they use, so they run
+// without it.
+ChildLimits BoundedRun() {
+  ChildLimits limits;
+  limits.seconds = 20;
+#if !defined(__SANITIZE_ADDRESS__)
+  limits.addressSpace = 512ull << 20;
+#endif
+  return limits;
+}
+
+struct BoundRow {
+  const char* name;
+  std::vector<std::string> args;  // IN is "big"
+  std::string said;               // on standard error
+};
+
+std::vector<BoundRow> BoundRows() {
+  return {
+      {"convert", {"convert", "big", "out"}, "big: more than the 196605 bytes that this command reads"},
+      {"screen from-ansi", {"screen", "from-ansi", "big", "out"}, "big: more than the 1048576 bytes that this command reads"},
+      {"screen from-text", {"screen", "from-text", "big", "out"}, "big: more than the 1048576 bytes that this command reads"},
+      {"lib list", {"lib", "list", "big"}, "big: more than the 16777216 bytes that this command reads"},
+      // A data file is refused by the shell's own loader, which asks for its length in memory.
+      {"pack", {"pack", "big", "out"}, "Can't get memory!"},
+  };
+}
+
+// A sparse file of 3 GB is refused by its length, before a byte of it is read.
+TEST(ShlkitInputs, AnInputPastItsBoundIsRefusedAtOnce) {
+  for (const BoundRow& row : BoundRows()) {
+    SCOPED_TRACE(row.name);
+    CaseFolder folder;
+    ASSERT_EQ(truncate(WriteCaseFile(folder, "big", "").c_str(), 3ll << 30), 0);
+    const ChildRun run = RunShlkit(folder, row.args, BoundedRun());
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_NE(run.err.find(row.said), std::string::npos) << run.err;
+    EXPECT_EQ(ReadCaseFile(folder, "out"), "");
+  }
+}
+
+// An input that never ends (a FIFO fed without end) is read only up to the bound.
+TEST(ShlkitInputs, AnEndlessInputIsReadOnlyUpToItsBound) {
+  for (const BoundRow& row : BoundRows()) {
+    if (row.args[0] == "pack") continue;  // data files are regular files only
+    SCOPED_TRACE(row.name);
+    CaseFolder folder;
+    const OddFile fifo(folder, "big", OddKind::Fifo);
+    const std::string path = folder.path + "/big";
+    const pid_t writer = fork();
+    if (writer == 0) {
+      alarm(30);
+      const int fd = open(path.c_str(), O_WRONLY);
+      const std::string zeros(65536, '\0');
+      while (fd >= 0 && write(fd, zeros.data(), zeros.size()) > 0) {
+      }
+      _exit(0);
+    }
+    ASSERT_GT(writer, 0);
+    const ChildRun run = RunShlkit(folder, row.args, BoundedRun());
+    kill(writer, SIGKILL);
+    waitpid(writer, nullptr, 0);
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_NE(run.err.find(row.said), std::string::npos) << run.err;
+  }
+}
+
+}  // namespace
