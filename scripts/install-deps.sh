@@ -16,7 +16,7 @@ case "${1:-}" in
       "${build[@]}" pkg-config
       libgtest-dev libgmock-dev libbenchmark-dev
       clang libclang-rt-14-dev
-      tmux valgrind python3
+      tmux valgrind python3 dosbox
       cups printer-driver-cups-pdf libcups2-dev poppler-utils
       libansilove-dev libpng-dev
     ) ;;
