@@ -95,6 +95,7 @@ int Exec(const char* program, const std::vector<std::string>& args, const Screen
   std::string target = path;
   std::vector<std::string> argList = args;
   std::string folder;
+  bool ownWindow = false;
   // A DOS program is decided on before the terminal is given back: a refusal leaves it as it is.
   if (IsDosProgram(path, ReadProgramFile(path))) {
     DosHandOver handOver = PlanDosHandOver(path, args);
@@ -105,6 +106,7 @@ int Exec(const char* program, const std::vector<std::string>& args, const Screen
     target = handOver.program;
     argList = std::move(handOver.argv);
     folder = handOver.folder;
+    ownWindow = handOver.ownWindow;
   }
   std::vector<char*> argv;
   for (const std::string& arg : argList) argv.push_back(const_cast<char*>(arg.c_str()));
@@ -113,7 +115,8 @@ int Exec(const char* program, const std::vector<std::string>& args, const Screen
   const bool inFolder = EnterFolder(folder, previous);
   std::fflush(stdout);
   SpoolerAbandon();
-  TerminalRestore(now, true);
+  // A program in a window of its own leaves the terminal to the user: the cursor shown.
+  TerminalRestore(now, !ownWindow);
   if (inFolder) execv(target.c_str(), argv.data());
   // Still here: the program could not be started; take the terminal back.
   LeaveFolder(previous);

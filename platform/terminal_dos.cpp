@@ -42,6 +42,7 @@ DosHandOver PlanDosHandOver(const std::string& path, const std::vector<std::stri
   host.display = HostHasDisplay(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"), std::getenv("SDL_VIDEODRIVER"));
   DosStart start = PlanDosStart(name, args, host);
   handOver.refusal = start.refusal;
+  handOver.ownWindow = true;
   if (!start.argv.empty()) handOver.program = start.argv.front();
   handOver.argv = std::move(start.argv);
   return handOver;

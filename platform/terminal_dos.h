@@ -8,6 +8,7 @@ struct DosHandOver {
   std::string program;            // what to execv
   std::vector<std::string> argv;  // and with what
   std::string folder;             // the current directory it needs (the DOS machine's drive C)
+  bool ownWindow = false;         // it draws in a window of its own, not in the terminal
   std::string refusal;            // when nothing can be started: one line saying why
 };
 

@@ -125,6 +125,11 @@ TEST_P(DosGame, RunsOnTheDosMachineWithTheShellsTail) {
   std::string tail;
   ASSERT_TRUE(folder.Read("TAIL.TXT", tail)) << "the DOS program did not run; the terminal showed:\n" << run.output;
   EXPECT_EQ(tail, c.tail);
+  // The DOS machine draws in a window of its own: the terminal is left with its cursor shown.
+  const size_t hidden = run.output.rfind("\x1b[?25l");
+  const size_t shown = run.output.rfind("\x1b[?25h");
+  ASSERT_NE(hidden, std::string::npos) << "the menu hides the cursor";
+  EXPECT_TRUE(shown != std::string::npos && shown > hidden) << run.output;
   ExpectModesAsFound(run);
   ClosePty(run);
 }
