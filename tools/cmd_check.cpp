@@ -23,7 +23,9 @@ const char kCheckUsage[] =
     "blank or line end, BKGND.SHL a whole ScreenImage, the game (NAME.SHL + \".EXE\") and\n"
     "TXTVIEW.EXE present and executable, the chunk ENDSCN.SCN of LAST.SHL a whole ScreenImage\n"
     "as the viewer loads it; then each document, as below. Names are found as DOS finds them,\n"
-    "in any letter case.\n"
+    "in any letter case. A DOS program (an MZ file, or a small .EXE that DOS loads as a COM\n"
+    "image) needs no execute bit: a note says so, and a warning when no dosbox is installed to\n"
+    "run the game.\n"
     "\n"
     "A document (MENU.SHL is checked as the menu, ORDER.SHL as the printed order form): more\n"
     "than 39 page ends, runs too long for the print buffer, a lone %, no page end (errors);\n"
@@ -32,9 +34,10 @@ const char kCheckUsage[] =
     "byte that is not spare (the shell puts its terminator there), bytes that look like\n"
     "UTF-8 (warnings).\n"
     "\n"
-    "Each finding is one line on standard output: \"FILE:LINE:COL: error: text\" or\n"
-    "\"FILE:LINE:COL: warning: text\" (\"FILE: error: text\" for a whole file; LINE and COL\n"
-    "count from 1, COL in bytes). A count of errors and warnings follows on standard error.\n"
+    "Each finding is one line on standard output: \"FILE:LINE:COL: error: text\",\n"
+    "\"FILE:LINE:COL: warning: text\" or \"FILE: note: text\" (\"FILE: error: text\" for a\n"
+    "whole file; LINE and COL count from 1, COL in bytes). A count of errors and warnings\n"
+    "follows on standard error.\n"
     "Exit codes: 0 no error (warnings allowed), 1 an error found, 2 bad usage.\n";
 
 bool IsFolder(const std::string& path) {
