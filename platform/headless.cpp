@@ -7,6 +7,7 @@ namespace {
 struct HeadlessRecords {
   std::deque<int> keys;
   bool execFails = false;
+  std::string execFailure;
   std::vector<ExecRecord> execs;
   std::vector<unsigned> delays;
   std::string stdoutText;
@@ -42,9 +43,12 @@ void PrinterEndDocument(bool cancelled) { g_records.printerDocuments.push_back(c
 
 void Exit(int code, const ScreenPicture&) { throw ProcessEnded{code, false, false}; }
 
-int Exec(const char* program, const std::vector<std::string>& args, const ScreenPicture&) {
+int Exec(const char* program, const std::vector<std::string>& args, const ScreenPicture&, std::string& failure) {
   g_records.execs.push_back(ExecRecord{program, args});
-  if (g_records.execFails) return -1;
+  if (g_records.execFails) {
+    failure = g_records.execFailure;
+    return -1;
+  }
   throw ProcessEnded{0, true, false};
 }
 
@@ -87,7 +91,10 @@ void HeadlessScriptKeys(const std::vector<int>& keys) {
 }
 size_t HeadlessKeysLeft() { return g_records.keys.size(); }
 
-void HeadlessSetExecFails(bool fail) { g_records.execFails = fail; }
+void HeadlessSetExecFails(bool fail, const std::string& why) {
+  g_records.execFails = fail;
+  g_records.execFailure = why;
+}
 const std::vector<ExecRecord>& HeadlessExecs() { return g_records.execs; }
 const std::vector<unsigned>& HeadlessDelays() { return g_records.delays; }
 const std::string& HeadlessStdout() { return g_records.stdoutText; }

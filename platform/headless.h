@@ -33,8 +33,9 @@ struct ExecRecord {
 void HeadlessScriptKeys(const std::vector<int>& keys);
 size_t HeadlessKeysLeft();
 
-// Execs are recorded; when `fail` is set they return -1 instead of ending the run.
-void HeadlessSetExecFails(bool fail);
+// Execs are recorded; when `fail` is set they return -1 instead of ending the run, with `why`
+// as the reason the platform gives.
+void HeadlessSetExecFails(bool fail, const std::string& why = "");
 const std::vector<ExecRecord>& HeadlessExecs();
 const std::vector<unsigned>& HeadlessDelays();
 

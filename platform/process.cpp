@@ -10,8 +10,15 @@ void ProcessExit(int code) {
   std::abort();  // a backend's exit does not return
 }
 
-int ProcessExecv(const char* program, const std::vector<std::string>& args) {
-  return ActiveBackend().exec(program, args, VideoPicture());
+namespace {
+std::string g_execFailure;
 }
+
+int ProcessExecv(const char* program, const std::vector<std::string>& args) {
+  g_execFailure.clear();
+  return ActiveBackend().exec(program, args, VideoPicture(), g_execFailure);
+}
+
+const char* ProcessExecFailure() { return g_execFailure.c_str(); }
 
 void ProcessDelay(unsigned milliseconds) { ActiveBackend().delay(milliseconds); }

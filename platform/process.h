@@ -1,4 +1,4 @@
-// Process services: exit with a code, replace the program (execv), wait.
+// Process services: exit with a code, replace the program (execv) and say why it failed, wait.
 #pragma once
 #include <string>
 #include <vector>
@@ -10,5 +10,10 @@
 // No PATH search; the name is resolved as the file services resolve names. Returns -1 only
 // when the program could not be started.
 int ProcessExecv(const char* program, const std::vector<std::string>& args);
+
+// Why the last ProcessExecv could not start its program, when the platform knows more than
+// that it failed (a DOS program it refused to run, say): one line without its line end.
+// Empty when there is nothing to add.
+const char* ProcessExecFailure();
 
 void ProcessDelay(unsigned milliseconds);

@@ -3,13 +3,17 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <string>
 #include <time.h>
 #include <unistd.h>
 
+#include "platform/dos_host.h"
+#include "platform/dos_program.h"
 #include "platform/files.h"
 #include "platform/spooler.h"
 #include "platform/terminal.h"
+#include "platform/terminal_dos.h"
 #include "platform/terminal_profile.h"
 
 namespace {
@@ -69,18 +73,53 @@ bool KeyWaiting(const ScreenPicture& now) {
   return waiting;
 }
 
-int Exec(const char* program, const std::vector<std::string>& args, const ScreenPicture& now) {
+// Runs in the folder that a DOS program's machine mounts; goes back where it was when the
+// start fails. True when the current directory is `folder`.
+bool EnterFolder(const std::string& folder, int& previous) {
+  previous = -1;
+  if (folder.empty() || folder == ".") return true;
+  previous = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  return previous >= 0 && chdir(folder.c_str()) == 0;
+}
+
+void LeaveFolder(int previous) {
+  if (previous < 0) return;
+  if (fchdir(previous) != 0) std::perror("fchdir");
+  close(previous);
+}
+
+int Exec(const char* program, const std::vector<std::string>& args, const ScreenPicture& now, std::string& failure) {
   // No PATH search: a plain name is taken from the current directory.
   std::string path = DosResolveName(program);
   if (path.find('/') == std::string::npos) path = "./" + path;
+  std::string target = path;
+  std::vector<std::string> argList = args;
+  std::string folder;
+  bool ownWindow = false;
+  // A DOS program is decided on before the terminal is given back: a refusal leaves it as it is.
+  if (IsDosProgram(path, ReadProgramFile(path))) {
+    DosHandOver handOver = PlanDosHandOver(path, args);
+    if (!handOver.refusal.empty()) {
+      failure = handOver.refusal;
+      return -1;
+    }
+    target = handOver.program;
+    argList = std::move(handOver.argv);
+    folder = handOver.folder;
+    ownWindow = handOver.ownWindow;
+  }
   std::vector<char*> argv;
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  for (const std::string& arg : argList) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
+  int previous = -1;
+  const bool inFolder = EnterFolder(folder, previous);
   std::fflush(stdout);
   SpoolerAbandon();
-  TerminalRestore(now, true);
-  execv(path.c_str(), argv.data());
+  // A program in a window of its own leaves the terminal to the user: the cursor shown.
+  TerminalRestore(now, !ownWindow);
+  if (inFolder) execv(target.c_str(), argv.data());
   // Still here: the program could not be started; take the terminal back.
+  LeaveFolder(previous);
   if (!g_withoutScreen) TerminalOpen(now);
   return -1;
 }

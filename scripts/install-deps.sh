@@ -15,8 +15,12 @@ case "${1:-}" in
       "${build[@]}" pkg-config
       libgtest-dev libgmock-dev libbenchmark-dev
       clang libclang-rt-14-dev
+<<<<<<< HEAD
       tmux valgrind python3
       xterm xvfb imagemagick xfonts-base
+=======
+      tmux valgrind python3 dosbox
+>>>>>>> dos-programs
       cups printer-driver-cups-pdf libcups2-dev poppler-utils
       libansilove-dev libpng-dev
     ) ;;

@@ -1,6 +1,7 @@
 #include "shell/menu_loop.h"
 
 #include <cstring>
+#include <string>
 
 #include "platform/console.h"
 #include "platform/fatal_error.h"
@@ -117,12 +118,20 @@ void PrintDialog(TextDocument& main, TextDocument& dialog, ShellTexts& texts) {
   }
 }
 
+<<<<<<< HEAD
 // A name with a control byte or a slash would start a program other than the one named, or
 // one outside the data folder.
 bool NamesAProgramHere(const std::string& executable) {
   for (const char ch : executable)
     if (static_cast<uint8_t>(ch) < 0x20 || ch == 0x7F || ch == '/') return false;
   return true;
+=======
+// The platform's reason why a start failed, as one more line after the shell's message;
+// nothing when it has none, so the message stays as it always was.
+std::string FailureLine() {
+  const std::string why = ProcessExecFailure();
+  return why.empty() ? why : why + "\n";
+>>>>>>> dos-programs
 }
 
 [[noreturn]] void StartGame(const std::string& gameExecutable, const std::vector<std::string>& shellArgs) {
@@ -133,14 +142,14 @@ bool NamesAProgramHere(const std::string& executable) {
   args.emplace_back("/DETOUR");
   args.emplace_back("/NODR");
   ProcessExecv(gameExecutable.c_str(), args);
-  FatalError("SHELL ERROR : Couldn't find executable %s\n", gameExecutable.c_str());
+  FatalError("SHELL ERROR : Couldn't find executable %s\n%s", gameExecutable.c_str(), FailureLine().c_str());
 }
 
 [[noreturn]] void Leave(const std::vector<std::string>& shellArgs) {
   const std::vector<std::string> args = {shellArgs.empty() ? std::string("start") : shellArgs[0], "LAST.SHL",
                                          "ENDSCN.SCN"};
   ProcessExecv("TXTVIEW.EXE", args);
-  FatalError("SHELL ERROR : Couldn't find executable %s.\n", "TXTVIEW.EXE");
+  FatalError("SHELL ERROR : Couldn't find executable %s.\n%s", "TXTVIEW.EXE", FailureLine().c_str());
 }
 
 }  // namespace

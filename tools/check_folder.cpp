@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/dos_host.h"
+#include "platform/dos_program.h"
 #include "platform/files.h"
 #include "tools/check_document.h"
 #include "tools/check_load.h"
@@ -44,10 +47,36 @@ std::string NotFound(const std::string& folder, const std::string& name) {
   return stat(DosResolveName(Join(folder, name).c_str()).c_str(), &info) == 0 ? "not a regular file" : "missing";
 }
 
+// A DOS program runs on the DOS machine, which needs no execute bit; the viewer gives way to
+// our own txtview beside start.
+void CheckDosProgram(const std::string& found, const std::string& name, bool isViewer, CheckReport& report) {
+  if (isViewer) {
+    AddFileFinding(report, found, Severity::Note,
+                   "a DOS program: start runs the txtview beside it instead (the DOS machine, dosbox, when there is "
+                   "none)");
+    return;
+  }
+  if (!IsDosProgramName(name)) {
+    AddFileFinding(report, found, Severity::Error,
+                   "a DOS program whose name is not a DOS program's (up to 8 letters or digits, then .EXE or .COM): "
+                   "the shell cannot start it");
+    return;
+  }
+  AddFileFinding(report, found, Severity::Note,
+                 "a DOS program: the shell starts it on the DOS machine (dosbox), with the data folder as drive C");
+  if (FindOnPath("dosbox", std::getenv("PATH")).empty())
+    AddFileFinding(report, found, Severity::Warning,
+                   "no DOS machine is installed to run it: install the dosbox package");
+}
+
 void CheckProgram(const std::string& folder, const std::string& name, const std::string& role, CheckReport& report) {
   const std::string found = FindFile(folder, name);
   if (found.empty()) {
     AddFileFinding(report, Join(folder, name), Severity::Error, NotFound(folder, name) + ": " + role + " cannot be started");
+    return;
+  }
+  if (IsDosProgram(found, ReadProgramFile(found))) {
+    CheckDosProgram(found, name, name == kViewer, report);
     return;
   }
   if (access(found.c_str(), X_OK) != 0)

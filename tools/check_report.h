@@ -1,11 +1,12 @@
-// What shlkit check finds: errors (the shell or the viewer would stop, or never get on) and
-// warnings (something would be shown wrongly), each with its file and, in a text, its place.
+// What shlkit check finds: errors (the shell or the viewer would stop, or never get on),
+// warnings (something would be shown wrongly or need something installed) and notes (how a
+// file will be used), each with its file and, in a text, its place.
 #pragma once
 #include <cstddef>
 #include <string>
 #include <vector>
 
-enum class Severity { Warning, Error };
+enum class Severity { Warning, Error, Note };
 
 struct Finding {
   std::string file;

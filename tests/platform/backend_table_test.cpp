@@ -72,8 +72,9 @@ const PlatformBackend kRecording = {
           throw Ended{code};
         },
     .exec =
-        [](const char* program, const std::vector<std::string>& args, const ScreenPicture& now) {
+        [](const char* program, const std::vector<std::string>& args, const ScreenPicture& now, std::string& failure) {
           Note("exec", std::string(program) + " " + args.at(1), now);
+          failure = "refused: " + args.at(1);
           return -1;
         },
     .delay = [](unsigned milliseconds) { NoteOnly("delay", std::to_string(milliseconds)); },
@@ -115,6 +116,7 @@ TEST_F(BackendTable, EachServiceHandsTheScreenAsItStands) {
   EXPECT_TRUE(KeyWaiting());
   EXPECT_EQ(KeyRead(), 'k');
   EXPECT_EQ(ProcessExecv("GAME.EXE", {"GAME.EXE", "/X"}), -1);
+  EXPECT_STREQ(ProcessExecFailure(), "refused: /X");
   try {
     ProcessExit(3);
     FAIL() << "the backend's exit returned";
@@ -133,6 +135,17 @@ TEST_F(BackendTable, EachServiceHandsTheScreenAsItStands) {
   }
   EXPECT_EQ(g_rec.calls[3].detail, "GAME.EXE /X");
   EXPECT_EQ(g_rec.calls[4].detail, "3");
+}
+
+// The reason belongs to the last start only: a later failure without one leaves none.
+TEST(ExecFailure, IsTheLastStartsReason) {
+  PlatformStart(HeadlessBackend());
+  HeadlessSetExecFails(true, "GAME.EXE is a DOS program, and no DOS machine is installed");
+  EXPECT_EQ(ProcessExecv("GAME.EXE", {"start"}), -1);
+  EXPECT_STREQ(ProcessExecFailure(), "GAME.EXE is a DOS program, and no DOS machine is installed");
+  HeadlessSetExecFails(true);
+  EXPECT_EQ(ProcessExecv("TXTVIEW.EXE", {"start"}), -1);
+  EXPECT_STREQ(ProcessExecFailure(), "");
 }
 
 TEST_F(BackendTable, EveryWholeScreenClearIsCountedInThePicture) {

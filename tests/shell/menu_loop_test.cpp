@@ -216,6 +216,24 @@ TEST_P(ExecTest, FailedStartEndsWithItsMessage) {
   EXPECT_EQ(Row(1).substr(0, c.failure.size() - 1), c.failure.substr(0, c.failure.size() - 1));
 }
 
+// The platform's reason follows the message on a line of its own, below it on the screen.
+TEST_P(ExecTest, FailedStartWithAReasonAddsItsLine) {
+  const ExecCase& c = GetParam();
+  StartTestPlatform();
+  DataFolder folder;
+  WriteWorkingSet(folder);
+  const std::string why = "X.EXE is a DOS program, and no DOS machine is installed: install the dosbox package";
+  HeadlessSetExecFails(true, why);
+  HeadlessScriptKeys({c.key});
+  const ShellRun run = RunShell(c.shellArgs);
+  ASSERT_TRUE(run.ended);
+  EXPECT_FALSE(run.end.byExec);
+  EXPECT_EQ(run.end.code, 0);
+  EXPECT_EQ(HeadlessStdout(), c.failure + why + "\n");
+  EXPECT_EQ(Row(1).substr(0, c.failure.size() - 1), c.failure.substr(0, c.failure.size() - 1));
+  EXPECT_EQ(Row(2).substr(0, 80), why.substr(0, 80));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     HandOver, ExecTest,
     ::testing::Values(

@@ -241,6 +241,7 @@ def without(name):
     return change
 
 
+<<<<<<< HEAD
 def fifo_as(name):
     def change(folder):
         os.remove(os.path.join(folder, name))
@@ -265,6 +266,21 @@ def name_as(name):
     def change(folder):
         write(os.path.join(folder, "NAME.SHL"), name)
     return change
+=======
+# A DOS program that ends at once (mov ax,4C00h; int 21h): DOS loads a .EXE without a header
+# as a COM image.
+DOS_PROGRAM = b"\xB8\x00\x4C\xCD\x21"
+
+
+def dos_viewer(folder):
+    """TXTVIEW.EXE a DOS program, and our own txtview beside start, which runs in its place."""
+    os.rename(os.path.join(folder, "TXTVIEW.EXE"), os.path.join(folder, "txtview"))
+    write(os.path.join(folder, "TXTVIEW.EXE"), DOS_PROGRAM)
+
+
+def dos_game(folder):
+    write(os.path.join(folder, "GAME.EXE"), DOS_PROGRAM)
+>>>>>>> dos-programs
 
 
 def huge_compressed_background(folder):
@@ -311,7 +327,7 @@ class Row:
     """One way of ending: the program and its arguments, the data folder it runs in, what is
     done to it while it runs, and what must hold once it has ended."""
 
-    def __init__(self, name, command, actions, exit_code, ended, folder_change=None, prompt_back=()):
+    def __init__(self, name, command, actions, exit_code, ended, folder_change=None, prompt_back=(), settings=()):
         self.name = name
         self.command = command
         self.actions = actions
@@ -319,6 +335,7 @@ class Row:
         self.ended = ended  # once the program has ended, before anything else writes
         self.folder_change = folder_change
         self.prompt_back = list(prompt_back)  # once the exit code is shown and the prompt is back
+        self.settings = list(settings)  # NAME=VALUE added to the pane's environment
 
 
 class Run:
@@ -471,6 +488,7 @@ def run_row(tmux, session, row, base, python):
     # A clean environment, but the sanitizers' settings of the test run still apply to the programs.
     passed_on = "".join(" %s=%s" % (name, quote(os.environ[name]))
                         for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS") if name in os.environ)
+    passed_on += "".join(" " + quote(setting) for setting in row.settings)
     shell = ("env -i PATH=%s HOME=%s TERM=tmux-256color PS1='$ ' RESILIENCE_PYTHON=%s%s bash --norc --noprofile"
              % (quote(os.environ.get("PATH", "/usr/bin:/bin")), folder, python, passed_on))
     tmux.run("new-window", "-d", "-t", session, "-n", row.name, "-c", folder, shell)
@@ -623,6 +641,20 @@ ROWS = [
         [shows_anywhere("TXTVIEW ERROR : Error openning file."), marker_kept()]),
     Row("viewer-no-chunk", ["./TXTVIEW.EXE", "LAST.SHL", "NOSUCH.SCN"], [], 1,
         [shows_anywhere("Error loading TEXT_SCEENS"), marker_kept()]),
+    # A period data folder: the viewer a DOS program, so our own draws the closing screen.
+    Row("exec-dos-viewer", ["./start"], [wait(*MENU_SHOWN), keys("Escape")],
+        0, [closing_image(), cursor_at(1, 24), marker_gone()], dos_viewer,
+        prompt_back=[closing_image_above(24), row_starts(24, "EXIT=0G SCREEN row 24"), prompt_on_row(25)]),
+    # The game a DOS program on a headless DOS machine: the terminal given back around it.
+    Row("exec-dos-game", ["./start", "-x"], [wait(*MENU_SHOWN), keys("5")], 0,
+        [lacks_anywhere("SHELL ERROR"), marker_gone()], dos_game,
+        settings=["SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"]),
+    # No display for the DOS machine: the shell's message and the reason below it.
+    Row("exec-dos-no-display", ["./start"], [wait(*MENU_SHOWN), keys("5")], 0,
+        [row_is(1, "SHELL ERROR : Couldn't find executable GAME.EXE"),
+         row_is(2, "GAME.EXE is a DOS program, and the DOS machine has no display: neither DISPLAY n"),
+         row_is(3, "or WAYLAND_DISPLAY is set"), rows_blank(4, PANE_ROWS), cursor_at(1, 4), marker_gone()],
+        dos_game, prompt_back=[row_is(4, "EXIT=0"), prompt_on_row(5)]),
 ]
 
 

@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
+
 #include <string>
 #include <vector>
 
@@ -290,6 +292,66 @@ TEST_F(CheckFolder, ReportsWhatWouldStopTheShellOrTheViewer) {
     std::remove((folder + "/LAST.SHL").c_str());
     expectOnly("{}/LAST.SHL: error: missing: the viewer stops with \"TXTVIEW ERROR : Error openning file.\"");
   }
+}
+
+// A DOS program needs no execute bit but the DOS machine: a note names it, a warning says when
+// no dosbox is on PATH. The PATH here holds a stand-in dosbox or none, whatever is installed.
+struct DosFolderCase {
+  const char* name;
+  const char* gameName;                // NAME.SHL
+  std::string gameBytes;               // written without the execute bit
+  std::string viewerBytes;             // empty: the fixture's executable viewer
+  bool dosMachine;                     // a dosbox on PATH
+  int exitCode;
+  std::vector<std::string> findings;   // the folder written as {}
+};
+
+TEST_F(CheckFolder, DosProgramsAreNamedAndNeedTheDosMachine) {
+  const std::string mz = std::string("MZ\x55\x00\x01\x00", 6) + std::string(90, '\0');
+  const std::string comImage = "\xB8\x00\x4C\xCD\x21";
+  const std::string note = ": note: a DOS program: the shell starts it on the DOS machine (dosbox), with the data "
+                           "folder as drive C";
+  const std::string noMachine = ": warning: no DOS machine is installed to run it: install the dosbox package";
+  const std::vector<DosFolderCase> table = {
+      {"MzGameWithDosMachine", "GAME", mz, "", true, 0, {"{}/GAME.EXE" + note}},
+      {"ComImageGameWithDosMachine", "GAME", comImage, "", true, 0, {"{}/GAME.EXE" + note}},
+      {"MzGameWithoutDosMachine", "GAME", mz, "", false, 0, {"{}/GAME.EXE" + note, "{}/GAME.EXE" + noMachine}},
+      {"GameNameTheDosMachineWouldExpand", "GA%E", mz, "", true, 1,
+       {"{}/GA%E.EXE: error: a DOS program whose name is not a DOS program's (up to 8 letters or digits, then .EXE "
+        "or .COM): the shell cannot start it"}},
+      {"ScriptGameStillNeedsItsExecuteBit", "GAME", "#!/bin/sh\n", "", true, 1,
+       {"{}/GAME.EXE: error: not executable: the game cannot be started"}},
+      {"DosViewer", "GAME", "", mz, false, 0,
+       {"{}/TXTVIEW.EXE: note: a DOS program: start runs the txtview beside it instead (the DOS machine, dosbox, when "
+        "there is none)"}},
+  };
+  const std::string machineFolder = MakeTestFolder();
+  const std::string emptyFolder = MakeTestFolder();
+  chmod(WriteTestFile(machineFolder, "dosbox", "#!/bin/sh\n").c_str(), 0755);
+  const char* path = std::getenv("PATH");
+  const std::string savedPath = path != nullptr ? path : "";
+  for (const DosFolderCase& c : table) {
+    SCOPED_TRACE(c.name);
+    WriteTestFile(folder, "NAME.SHL", c.gameName);
+    const std::string game = std::string(c.gameName) + ".EXE";
+    if (!c.gameBytes.empty()) chmod(WriteTestFile(folder, game, c.gameBytes).c_str(), 0644);
+    else Executable(game);
+    if (!c.viewerBytes.empty()) chmod(WriteTestFile(folder, "TXTVIEW.EXE", c.viewerBytes).c_str(), 0644);
+    else Executable("TXTVIEW.EXE");
+    setenv("PATH", (c.dosMachine ? machineFolder : emptyFolder).c_str(), 1);
+    const ToolResult result = Check();
+    setenv("PATH", savedPath.c_str(), 1);
+    std::remove((folder + "/" + game).c_str());
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.out;
+    std::string expected;
+    for (std::string line : c.findings) {
+      for (size_t at = line.find("{}"); at != std::string::npos; at = line.find("{}")) line.replace(at, 2, folder);
+      expected += line + "\n";
+    }
+    EXPECT_EQ(result.out, expected);
+  }
+  RemoveTestFolder(machineFolder);
+  RemoveTestFolder(emptyFolder);
 }
 
 TEST(CheckUsage, NeedsAPathAndExplainsItself) {
