@@ -15,12 +15,8 @@ case "${1:-}" in
       "${build[@]}" pkg-config
       libgtest-dev libgmock-dev libbenchmark-dev
       clang libclang-rt-14-dev
-<<<<<<< HEAD
-      tmux valgrind python3
-      xterm xvfb imagemagick xfonts-base
-=======
       tmux valgrind python3 dosbox
->>>>>>> dos-programs
+      xterm xvfb imagemagick xfonts-base
       cups printer-driver-cups-pdf libcups2-dev poppler-utils
       libansilove-dev libpng-dev
     ) ;;

@@ -118,20 +118,19 @@ void PrintDialog(TextDocument& main, TextDocument& dialog, ShellTexts& texts) {
   }
 }
 
-<<<<<<< HEAD
 // A name with a control byte or a slash would start a program other than the one named, or
 // one outside the data folder.
 bool NamesAProgramHere(const std::string& executable) {
   for (const char ch : executable)
     if (static_cast<uint8_t>(ch) < 0x20 || ch == 0x7F || ch == '/') return false;
   return true;
-=======
+}
+
 // The platform's reason why a start failed, as one more line after the shell's message;
 // nothing when it has none, so the message stays as it always was.
 std::string FailureLine() {
   const std::string why = ProcessExecFailure();
   return why.empty() ? why : why + "\n";
->>>>>>> dos-programs
 }
 
 [[noreturn]] void StartGame(const std::string& gameExecutable, const std::vector<std::string>& shellArgs) {

@@ -24,13 +24,10 @@ void AddFileFinding(CheckReport& report, const std::string& file, Severity sever
 std::string FormatFinding(const Finding& finding) {
   std::string out = finding.file;
   if (finding.line > 0) out += ":" + std::to_string(finding.line) + ":" + std::to_string(finding.column);
-<<<<<<< HEAD
-  out += finding.severity == Severity::Error ? ": error: " : ": warning: ";
+  out += finding.severity == Severity::Error  ? ": error: "
+         : finding.severity == Severity::Note ? ": note: "
+                                              : ": warning: ";
   return Escaped(out + finding.text);
-=======
-  out += finding.severity == Severity::Error ? ": error: " : finding.severity == Severity::Note ? ": note: " : ": warning: ";
-  return out + finding.text;
->>>>>>> dos-programs
 }
 
 size_t CountFindings(const CheckReport& report, Severity severity) {

@@ -241,7 +241,6 @@ def without(name):
     return change
 
 
-<<<<<<< HEAD
 def fifo_as(name):
     def change(folder):
         os.remove(os.path.join(folder, name))
@@ -266,7 +265,8 @@ def name_as(name):
     def change(folder):
         write(os.path.join(folder, "NAME.SHL"), name)
     return change
-=======
+
+
 # A DOS program that ends at once (mov ax,4C00h; int 21h): DOS loads a .EXE without a header
 # as a COM image.
 DOS_PROGRAM = b"\xB8\x00\x4C\xCD\x21"
@@ -280,7 +280,6 @@ def dos_viewer(folder):
 
 def dos_game(folder):
     write(os.path.join(folder, "GAME.EXE"), DOS_PROGRAM)
->>>>>>> dos-programs
 
 
 def huge_compressed_background(folder):
