@@ -2,7 +2,14 @@
 // its text streamed as UTF-8 glyphs, submitted when the document ends, cancelled on abort.
 #include "platform/spooler.h"
 
+#include <cerrno>
+#include <csignal>
+#include <ctime>
+#include <fcntl.h>
+#include <poll.h>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/spooler_cups.h"
 #include "platform/spooler_glyphs.h"
@@ -21,6 +28,8 @@ constexpr size_t kSendThreshold = 4096;
 // How long a silent server is waited for: the readiness question must be answered at once,
 // a job in progress may wait a little longer.
 constexpr double kStatusAnswerSeconds = 2.0;
+// The whole readiness question, however slowly a server trickles its answer: then "not ready".
+constexpr int kReadinessMilliseconds = 5000;
 constexpr double kJobAnswerSeconds = 10.0;
 
 struct SpoolerJob {
@@ -75,9 +84,7 @@ void CancelJob() {
   CloseJob();
 }
 
-}  // namespace
-
-uint8_t SpoolerStatus() {
+uint8_t AskStatus() {
   CupsConnection connection = CupsConnect(kStatusAnswerSeconds);
   if (connection == nullptr) return kStatusNoSpooler;
   CupsDestination destination;
@@ -86,6 +93,56 @@ uint8_t SpoolerStatus() {
   if (!found) return kStatusNoDestination;
   if (!destination.acceptingJobs || destination.stopped) return kStatusOffline;
   return kStatusReady;
+}
+
+long MillisecondsSince(const timespec& then) {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return (now.tv_sec - then.tv_sec) * 1000L + (now.tv_nsec - then.tv_nsec) / 1000000L;
+}
+
+}  // namespace
+
+// The question is asked in a child process: a server that answers a byte at a time keeps every
+// single wait of libcups short, so only ending the child bounds the whole of it.
+uint8_t SpoolerStatus() {
+  if (!CupsAvailable()) return kStatusNoSpooler;
+  int answer[2];
+  if (pipe2(answer, O_CLOEXEC) != 0) return AskStatus();
+  const pid_t child = fork();
+  if (child < 0) {
+    close(answer[0]);
+    close(answer[1]);
+    return AskStatus();
+  }
+  if (child == 0) {
+    close(answer[0]);
+    const uint8_t status = AskStatus();
+    [[maybe_unused]] const ssize_t written = write(answer[1], &status, 1);
+    _exit(0);
+  }
+  close(answer[1]);
+  timespec asked{};
+  clock_gettime(CLOCK_MONOTONIC, &asked);
+  uint8_t status = kStatusNoSpooler;  // time-out, as the BIOS would say
+  bool answered = false;
+  for (;;) {
+    const long left = kReadinessMilliseconds - MillisecondsSince(asked);
+    if (left <= 0) break;
+    pollfd ready{answer[0], POLLIN, 0};
+    const int count = poll(&ready, 1, static_cast<int>(left));
+    if (count < 0 && errno == EINTR) continue;  // a resize or the like: the wait goes on
+    if (count > 0) answered = read(answer[0], &status, 1) == 1;
+    break;
+  }
+  if (!answered) {
+    status = kStatusNoSpooler;
+    kill(child, SIGKILL);
+  }
+  close(answer[0]);
+  while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  return status;
 }
 
 void SpoolerWrite(const char* bytes, size_t count) {

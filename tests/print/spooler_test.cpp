@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -336,6 +338,39 @@ TEST(SpoolerWithoutServerTest, AnswersNotReadyPromptlyWhenNoServerWillAnswer) {
   }
   close(silent.fd);
   unsetenv("CUPS_SERVER");
+}
+
+// A server that answers one byte a second and never finishes: every single wait of libcups is
+// short, so only a bound on the whole question ends it.
+TEST(SpoolerWithoutServerTest, ATricklingServerGetsFiveSecondsThenNotReady) {
+  LoopbackPort trickling = ListenOnLoopback();
+  ASSERT_GT(trickling.port, 0);
+  std::atomic<bool> stop{false};
+  std::atomic<int> bytesSent{0};
+  std::thread server([&] {
+    const char kAnswer[] = "HTTP/1.1 200 OK\r\nContent-Type: application/ipp\r\n";
+    while (!stop) {
+      pollfd waiting{trickling.fd, POLLIN, 0};
+      if (poll(&waiting, 1, 100) <= 0) continue;
+      const int client = accept(trickling.fd, nullptr, nullptr);
+      if (client < 0) continue;
+      for (size_t at = 0; !stop; at = (at + 1) % (sizeof kAnswer - 1)) {
+        if (send(client, kAnswer + at, 1, MSG_NOSIGNAL) != 1) break;
+        ++bytesSent;
+        for (int tick = 0; tick < 10 && !stop; ++tick) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+      close(client);
+    }
+  });
+  const auto asked = steady_clock::now();
+  EXPECT_NE(StatusInAFreshThread("127.0.0.1:" + std::to_string(trickling.port)), 0x90);
+  const auto waited = steady_clock::now() - asked;
+  stop = true;
+  server.join();
+  close(trickling.fd);
+  unsetenv("CUPS_SERVER");
+  EXPECT_GE(bytesSent.load(), 3) << "the server's answer did not trickle long enough to show anything";
+  EXPECT_LT(waited, std::chrono::seconds(8));
 }
 
 }  // namespace

@@ -13,11 +13,13 @@ import argparse
 import os
 import shutil
 import signal
+import socket
 import struct
 import subprocess
 import sys
 import tempfile
 import termios
+import threading
 import time
 
 SKIPPED = 77
@@ -445,6 +447,52 @@ def viewer_holds_terminal(run):
     run.wait_until("the viewer in raw mode", holding)
 
 
+def key_answered_within(seconds, key, *expectations):
+    """Sends a key; the screen it leads to must come within `seconds` (a bound the program
+    promises, well inside the table's own patience)."""
+    def action(run):
+        sent = time.monotonic()
+        keys(key)(run)
+        run.wait_for_screen(list(expectations), "after %s" % key)
+        took = time.monotonic() - sent
+        if took > seconds:
+            run.fail("after %s the screen came in %.1f s, not within %d s" % (key, took, seconds))
+    return action
+
+
+class TricklingServer:
+    """A print server on loopback that answers one byte a second and never finishes; it lives
+    as long as this driver (a daemon thread), and each connection ends when the client goes."""
+
+    ANSWER = b"HTTP/1.1 200 OK\r\nContent-Type: application/ipp\r\n"
+
+    def __init__(self):
+        self.listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        self.listener.bind(("127.0.0.1", 0))
+        self.listener.listen(8)
+        self.port = self.listener.getsockname()[1]
+        threading.Thread(target=self.serve, daemon=True).start()
+
+    def serve(self):
+        while True:
+            client, _ = self.listener.accept()
+            threading.Thread(target=self.trickle, args=(client,), daemon=True).start()
+
+    def trickle(self, client):
+        with client:
+            at = 0
+            while True:
+                try:
+                    client.sendall(self.ANSWER[at:at + 1])
+                except OSError:
+                    return
+                at = (at + 1) % len(self.ANSWER)
+                time.sleep(1)
+
+
+TRICKLING_SERVER = TricklingServer()
+
+
 def resize(columns, rows):
     def action(run):
         run.tmux.run("resize-window", "-t", run.window, "-x", str(columns), "-y", str(rows))
@@ -640,6 +688,17 @@ ROWS = [
         [shows_anywhere("TXTVIEW ERROR : Error openning file."), marker_kept()]),
     Row("viewer-no-chunk", ["./TXTVIEW.EXE", "LAST.SHL", "NOSUCH.SCN"], [], 1,
         [shows_anywhere("Error loading TEXT_SCEENS"), marker_kept()]),
+    # A print server that trickles its answer: the readiness check still ends within its five
+    # seconds on the printer-problem screen, and ESC leads back out as usual.
+    Row("printer-trickling", ["./start"],
+        [wait(*MENU_SHOWN), keys("4"), wait(shows_anywhere("PRINTING OPTIONS")), keys("1"),
+         wait(shows_anywhere("Prepare your printer")),
+         key_answered_within(10, "Enter", shows_anywhere("There seems to be a problem")),
+         keys("Escape"), wait(shows_anywhere("Prepare your printer")), keys("Escape"), wait(*MENU_SHOWN),
+         keys("Escape")],
+        0, [closing_image(), cursor_at(1, 24), marker_gone()],
+        settings=["CUPS_SERVER=127.0.0.1:%d" % TRICKLING_SERVER.port],
+        prompt_back=[closing_image_above(24), row_starts(24, "EXIT=0G SCREEN row 24"), prompt_on_row(25)]),
     # A period data folder: the viewer a DOS program, so our own draws the closing screen.
     Row("exec-dos-viewer", ["./start"], [wait(*MENU_SHOWN), keys("Escape")],
         0, [closing_image(), cursor_at(1, 24), marker_gone()], dos_viewer,
