@@ -117,6 +117,13 @@ uint8_t SpoolerStatus() {
   }
   if (child == 0) {
     close(answer[0]);
+    // The program's handlers would hand the terminal back on a Ctrl-C or Ctrl-Z meant for it;
+    // the child only asks, so it takes signals as they come.
+    for (int signal = 1; signal < NSIG; ++signal) {
+      struct sigaction action {};
+      if (sigaction(signal, nullptr, &action) == 0 && action.sa_handler != SIG_IGN && action.sa_handler != SIG_DFL)
+        std::signal(signal, SIG_DFL);
+    }
     const uint8_t status = AskStatus();
     [[maybe_unused]] const ssize_t written = write(answer[1], &status, 1);
     _exit(0);
