@@ -18,6 +18,8 @@ constexpr size_t kCommentIdBytes = 5;  // "COMNT"
 
 constexpr int kMaxParameters = 16;
 constexpr int kLargestParameter = 9999;
+// The canvas has no bottom; a row this far down is as good as any lower one.
+constexpr int kLowestCanvasRow = 1 << 24;
 
 // The colours as SGR sets them; the attribute is made from them when a character is written.
 struct Pen {
@@ -29,9 +31,11 @@ struct Pen {
   bool brightBackground = false;  // 100-107
 };
 
+// Rows are the canvas's: the art may run on below the screen and come back up, as art
+// viewers show it; only rows 0..24 are kept.
 struct Cursor {
   int column = 0;  // 0..79
-  int row = 0;     // 0..24, or 25 once the text has gone below the screen
+  int row = 0;     // 0..kLowestCanvasRow
 };
 
 struct AnsiState {
@@ -71,31 +75,31 @@ size_t ArtLength(const std::string& ansi) {
 
 void PutCharacter(AnsiState& state, uint8_t character, bool advance) {
   Cursor& cursor = state.cursor;
-  if (cursor.row >= kScreenHeight) {
-    ++state.result.droppedCharacters;
-    return;
-  }
-  PutCell(state.result.screen, cursor.column, cursor.row, character, AttributeOf(state.pen));
+  // Below the screen the character is not kept, but it moves the cursor as anywhere else.
+  if (cursor.row >= kScreenHeight) ++state.result.droppedCharacters;
+  else PutCell(state.result.screen, cursor.column, cursor.row, character, AttributeOf(state.pen));
   if (!advance) return;
   if (++cursor.column == kScreenWidth) {
     cursor.column = 0;
-    ++cursor.row;
+    cursor.row = std::min(cursor.row + 1, kLowestCanvasRow);
   }
 }
 
 void NewLine(Cursor& cursor) {
   cursor.column = 0;
-  cursor.row = std::min(cursor.row + 1, kScreenHeight);
+  cursor.row = std::min(cursor.row + 1, kLowestCanvasRow);
 }
 
-// Blanks the cells from `first` to `last` (counted row by row, both included) in the pen's colours.
-void Erase(AnsiState& state, int first, int last) {
+// Blanks the canvas cells from `first` to `last` (counted row by row, both included) in the
+// pen's colours; those below the screen are not kept anyway.
+void Erase(AnsiState& state, int64_t first, int64_t last) {
   const uint8_t attribute = AttributeOf(state.pen);
-  for (int cell = std::max(first, 0); cell <= std::min(last, kScreenWidth * kScreenHeight - 1); ++cell)
-    PutCell(state.result.screen, cell % kScreenWidth, cell / kScreenWidth, ' ', attribute);
+  for (int64_t cell = std::max<int64_t>(first, 0); cell <= std::min<int64_t>(last, kScreenWidth * kScreenHeight - 1); ++cell)
+    PutCell(state.result.screen, static_cast<int>(cell % kScreenWidth), static_cast<int>(cell / kScreenWidth), ' ',
+            attribute);
 }
 
-int CellIndex(const Cursor& cursor) { return std::min(cursor.row, kScreenHeight) * kScreenWidth + cursor.column; }
+int64_t CellIndex(const Cursor& cursor) { return int64_t{cursor.row} * kScreenWidth + cursor.column; }
 
 void SelectGraphics(Pen& pen, const Sequence& sequence) {
   const int count = std::max(sequence.count, 1);  // "ESC [ m" resets
@@ -131,18 +135,18 @@ void Perform(AnsiState& state, const Sequence& sequence) {
     case 'f': {
       const int row = std::max(first, 1);
       const int column = sequence.count > 1 ? std::max(sequence.parameters[1], 1) : 1;
-      cursor.row = std::min(row, kScreenHeight) - 1;
+      cursor.row = row - 1;
       cursor.column = std::min(column, kScreenWidth) - 1;
       break;
     }
-    case 'A': cursor.row = std::max(std::min(cursor.row, kScreenHeight - 1) - steps, 0); break;
-    case 'B': cursor.row = std::min(cursor.row + steps, kScreenHeight - 1); break;
+    case 'A': cursor.row = std::max(cursor.row - steps, 0); break;
+    case 'B': cursor.row = std::min(cursor.row + steps, kLowestCanvasRow); break;
     case 'C': cursor.column = std::min(cursor.column + steps, kScreenWidth - 1); break;
     case 'D': cursor.column = std::max(cursor.column - steps, 0); break;
     case 's': state.saved = cursor; break;
     case 'u': cursor = state.saved; break;
     case 'J':
-      if (first == 0) Erase(state, CellIndex(cursor), kScreenWidth * kScreenHeight - 1);
+      if (first == 0) Erase(state, CellIndex(cursor), CellIndex(Cursor{kScreenWidth - 1, kLowestCanvasRow}));
       if (first == 1) Erase(state, 0, CellIndex(cursor));
       if (first == 2) {
         Erase(state, 0, kScreenWidth * kScreenHeight - 1);
@@ -150,8 +154,7 @@ void Perform(AnsiState& state, const Sequence& sequence) {
       }
       break;
     case 'K': {
-      if (cursor.row >= kScreenHeight) break;
-      const int lineStart = cursor.row * kScreenWidth;
+      const int64_t lineStart = CellIndex(Cursor{0, cursor.row});
       if (first == 0) Erase(state, CellIndex(cursor), lineStart + kScreenWidth - 1);
       if (first == 1) Erase(state, lineStart, CellIndex(cursor));
       if (first == 2) Erase(state, lineStart, lineStart + kScreenWidth - 1);
