@@ -54,7 +54,9 @@ std::vector<AnsiRow> Rows() {
       {"thousands of parameters", "\x1b[" + std::string(3000, ';') + "1;33m*", {{0, 0, '*', 0x07}}, 0},
       {"text below the last row is dropped", std::string(80 * 25, '.') + "xyz", {{79, 24, '.', 0x07}}, 3},
       {"erase below the last row", std::string(80 * 25, '.') + "\x1b[K\x1b[0J", {{79, 24, '.', 0x07}}, 0},
-      {"SAUCE record too short to be one", "art\x1aSAUCE", {{0, 0, 'a', 0x07}, {3, 0, ' ', 0x07}}, 0},
+      {"the mark before a SAUCE record too short to be one is skipped", "art\x1aSAUCE",
+       {{0, 0, 'a', 0x07}, {3, 0, 'S', 0x07}, {7, 0, 'E', 0x07}, {8, 0, ' ', 0x07}}, 0},
+      {"an escape broken off by the mark", "a\x1b[3\x1a" "1mb", {{1, 0, '1', 0x07}, {3, 0, 'b', 0x07}}, 0},
   };
 }
 
