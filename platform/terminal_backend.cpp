@@ -69,6 +69,13 @@ bool KeyWaiting(const ScreenPicture& now) {
   return waiting;
 }
 
+bool AwaitKey(const ScreenPicture& now, unsigned milliseconds) {
+  if (g_withoutScreen) StopWithoutScreen();
+  const bool waiting = TerminalAwaitKey(now, milliseconds);
+  if (TerminalWasLost()) Exit(1, now);
+  return waiting;
+}
+
 int Exec(const char* program, const std::vector<std::string>& args, const ScreenPicture& now) {
   // No PATH search: a plain name is taken from the current directory.
   std::string path = DosResolveName(program);
@@ -96,6 +103,7 @@ constexpr PlatformBackend kTerminal = {
     .show = Show,
     .readKey = ReadKey,
     .keyWaiting = KeyWaiting,
+    .awaitKey = AwaitKey,
     .standardOutput = TerminalStandardOutput,
     .printerStatus = SpoolerStatus,
     .printerWrite = SpoolerWrite,

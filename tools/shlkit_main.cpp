@@ -16,6 +16,7 @@ const char kUsage[] =
     "  pack IN OUT                 make a \"CMP1\" (LZH) file holding IN\n"
     "  unpack IN OUT               the bytes of a data file, stored or \"CMP1\"\n"
     "  render DOC --out FILE       a document page as the shell shows it\n"
+    "  show DOC                    a document in this terminal, redrawn as it is edited\n"
     "  print DOC --out FILE        the printer's byte stream for a document\n"
     "  lib create|list|extract     resource libraries (\"VLIB\")\n"
     "  screen from-ansi|from-text|to-ansi|to-png   screen images\n"
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
   if (std::strcmp(command, "screen") == 0) return CmdScreen(argc - 2, argv + 2);
   if (std::strcmp(command, "check") == 0) return CmdCheck(argc - 2, argv + 2);
   if (std::strcmp(command, "convert") == 0) return CmdConvert(argc - 2, argv + 2);
+  if (std::strcmp(command, "show") == 0) return CmdShow(argc - 2, argv + 2);
   Complain(std::string("unknown command '") + command + "'");
   PrintUsageWithPictures(kUsage, stderr);
   return kExitBadUsage;
