@@ -11,3 +11,4 @@ int CmdScreen(int argc, char** argv);
 int CmdCheck(int argc, char** argv);
 int CmdConvert(int argc, char** argv);
 int CmdShow(int argc, char** argv);
+int CmdInit(int argc, char** argv);
