@@ -12,6 +12,7 @@ work=$(mktemp -d)
 server="shlkit-init-$$"
 cleanup() {
   tmux -L "$server" kill-server 2>/dev/null || true
+  rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$server"
   rm -rf "$work"
 }
 trap cleanup EXIT

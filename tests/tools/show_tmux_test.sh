@@ -11,6 +11,7 @@ work=$(mktemp -d)
 server="shlkit-show-$$"
 cleanup() {
   tmux -L "$server" kill-server 2>/dev/null || true
+  rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$server"
   rm -rf "$work"
 }
 trap cleanup EXIT
