@@ -85,7 +85,9 @@ bool MakeStarterFiles(const fs::path& viewer, std::vector<StarterFile>& files) {
   files.push_back({"GAME.EXE", kStarterGameScript, true});
   files.push_back({"rebuild.sh", kRebuildScript, true});
   std::string txtview;
-  if (!ReadRawFile(viewer.string(), txtview)) return false;
+  // The viewer is our own program: the bound only keeps a wrong file from filling memory.
+  constexpr size_t kLargestViewer = size_t{256} << 20;
+  if (!ReadRawFile(viewer.string(), txtview, kLargestViewer)) return false;
   files.push_back({"TXTVIEW.EXE", txtview, true});
   return true;
 }

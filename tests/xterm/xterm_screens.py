@@ -97,16 +97,16 @@ def x_colour_names():
     return names
 
 
-def parse_x_colour(spec, names):
-    spec = spec.strip()
-    found = re.fullmatch(r"rgb:([0-9a-fA-F]+)/([0-9a-fA-F]+)/([0-9a-fA-F]+)", spec)
+def parse_x_colour(value, names):
+    value = value.strip()
+    found = re.fullmatch(r"rgb:([0-9a-fA-F]+)/([0-9a-fA-F]+)/([0-9a-fA-F]+)", value)
     if found:  # each part scaled from its own number of hex digits
         return tuple(int(part, 16) * 255 // (16 ** len(part) - 1) for part in found.groups())
-    if re.fullmatch(r"#[0-9a-fA-F]{6}", spec):
-        return rgb(int(spec[1:], 16))
-    key = spec.replace(" ", "").lower()
+    if re.fullmatch(r"#[0-9a-fA-F]{6}", value):
+        return rgb(int(value[1:], 16))
+    key = value.replace(" ", "").lower()
     if key not in names:
-        raise RowFailed("unknown X colour %r in xterm's app-defaults" % spec)
+        raise RowFailed("unknown X colour %r in xterm's app-defaults" % value)
     return names[key]
 
 
