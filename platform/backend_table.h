@@ -24,6 +24,8 @@ struct PlatformBackend {
   int (*readKey)(const ScreenPicture& now);
   // True when a key byte is waiting.
   bool (*keyWaiting)(const ScreenPicture& now);
+  // True when a key byte is waiting, after waiting up to `milliseconds` for one.
+  bool (*awaitKey)(const ScreenPicture& now, unsigned milliseconds);
   // Standard output. True when the backend has put the bytes where they go; false when they
   // belong on the screen at the cursor, where the console writes them and shows the result.
   bool (*standardOutput)(const char* bytes, size_t count, const ScreenPicture& now);

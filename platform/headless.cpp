@@ -30,6 +30,9 @@ int ReadKey(const ScreenPicture&) {
 
 bool KeyWaiting(const ScreenPicture&) { return !g_records.keys.empty(); }
 
+// The script is all there is: waiting would change nothing.
+bool AwaitKey(const ScreenPicture& now, unsigned) { return KeyWaiting(now); }
+
 // Standard output is the console here: kept, and shown on the screen.
 bool StandardOutput(const char* bytes, size_t count, const ScreenPicture&) {
   g_records.stdoutText.append(bytes, count);
@@ -61,6 +64,7 @@ constexpr PlatformBackend kHeadless = {
     .show = Show,
     .readKey = ReadKey,
     .keyWaiting = KeyWaiting,
+    .awaitKey = AwaitKey,
     .standardOutput = StandardOutput,
     .printerStatus = PrinterStatus,
     .printerWrite = PrinterWrite,

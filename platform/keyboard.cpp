@@ -6,3 +6,5 @@
 int KeyRead() { return ActiveBackend().readKey(VideoPicture()); }
 
 bool KeyWaiting() { return ActiveBackend().keyWaiting(VideoPicture()); }
+
+bool KeyAwait(unsigned milliseconds) { return ActiveBackend().awaitKey(VideoPicture(), milliseconds); }

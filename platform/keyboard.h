@@ -6,3 +6,7 @@ int KeyRead();
 
 // True when a key byte is waiting to be read.
 bool KeyWaiting();
+
+// True when a key byte is waiting, after waiting up to `milliseconds` for one: a key wait
+// that lets its caller look at something else now and then.
+bool KeyAwait(unsigned milliseconds);

@@ -251,13 +251,14 @@ void Lose() {
 }
 
 // Takes in what the terminal has sent. `wait`: block until there is something (or until an
-// unfinished escape sequence has waited long enough); a signal cuts the wait short.
-void TakeInput(bool wait) {
-  int timeout = 0;
+// unfinished escape sequence has waited long enough), but no longer than `limitMs` when that
+// is not negative; a signal cuts the wait short.
+void TakeInput(bool wait, long limitMs = -1) {
+  long timeout = 0;
   if (wait) {
-    timeout = g_terminal.pendingInput.empty()
-                  ? -1
-                  : static_cast<int>(std::max(0L, kEscapeWaitMs - MillisecondsSince(g_terminal.lastInput)));
+    timeout = g_terminal.pendingInput.empty() ? -1
+                                              : std::max(0L, kEscapeWaitMs - MillisecondsSince(g_terminal.lastInput));
+    if (limitMs >= 0 && (timeout < 0 || timeout > limitMs)) timeout = limitMs;
   }
   pollfd ready{g_terminal.fd, POLLIN, 0};
   // A resize or resume that lands between the caller's flush and the wait must still cut the
@@ -374,6 +375,13 @@ bool TerminalKeyWaiting(const ScreenPicture& now) {
   if (g_terminal.fd < 0) return false;
   TerminalShow(now);
   if (g_terminal.keys.empty()) TakeInput(false);
+  return !g_terminal.keys.empty();
+}
+
+bool TerminalAwaitKey(const ScreenPicture& now, unsigned milliseconds) {
+  if (g_terminal.fd < 0) return false;
+  TerminalShow(now);
+  if (g_terminal.keys.empty()) TakeInput(true, static_cast<long>(milliseconds));
   return !g_terminal.keys.empty();
 }
 

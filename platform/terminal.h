@@ -19,6 +19,9 @@ void TerminalShow(const ScreenPicture& now);
 int TerminalReadKey(const ScreenPicture& now);
 // True when a key byte is waiting; shows `now` first.
 bool TerminalKeyWaiting(const ScreenPicture& now);
+// True when a key byte is waiting, after waiting up to `milliseconds` for one (a signal may
+// cut the wait short); shows `now` first.
+bool TerminalAwaitKey(const ScreenPicture& now, unsigned milliseconds);
 
 // Standard output: true when written here (to a file, or to a terminal that still shows what
 // was there before the program drew anything); false when it belongs on the screen.

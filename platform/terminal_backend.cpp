@@ -73,6 +73,13 @@ bool KeyWaiting(const ScreenPicture& now) {
   return waiting;
 }
 
+bool AwaitKey(const ScreenPicture& now, unsigned milliseconds) {
+  if (g_withoutScreen) StopWithoutScreen();
+  const bool waiting = TerminalAwaitKey(now, milliseconds);
+  if (TerminalWasLost()) Exit(1, now);
+  return waiting;
+}
+
 // Runs in the folder that a DOS program's machine mounts; goes back where it was when the
 // start fails. True when the current directory is `folder`.
 bool EnterFolder(const std::string& folder, int& previous) {
@@ -135,6 +142,7 @@ constexpr PlatformBackend kTerminal = {
     .show = Show,
     .readKey = ReadKey,
     .keyWaiting = KeyWaiting,
+    .awaitKey = AwaitKey,
     .standardOutput = TerminalStandardOutput,
     .printerStatus = SpoolerStatus,
     .printerWrite = SpoolerWrite,

@@ -13,6 +13,7 @@
 #include "present/markup.h"
 #include "present/text_presenter.h"
 #include "platform/pc_glyphs.h"
+#include "tools/present_setup.h"
 #include "tools/screen_image.h"
 #include "tools/screen_png.h"
 #include "tools/shlkit_commands.h"
@@ -49,14 +50,6 @@ struct RenderRequest {
   int16_t mode = TP_PAGED;
   int page = 1;
 };
-
-struct ModeName {
-  const char* name;
-  int16_t mode;
-};
-constexpr ModeName kModeNames[] = {
-    {"menu", TP_MENU},           {"paged", TP_PAGED},      {"anykey", TP_ANYKEY},
-    {"enter-esc", TP_ENTER_ESC}, {"key-esc", TP_KEY_ESC}, {"one-two-esc", TP_ONE_TWO_ESC}};
 
 int BadUsage(const std::string& message) {
   Complain(message);
@@ -107,13 +100,7 @@ int ParseRequest(int argc, char** argv, RenderRequest& request, bool& helpShown)
         return BadUsage(std::string("--page takes a page number from 1 to 40, not '") + argv[i] + "'");
     } else if (arg == "--mode") {
       const std::string name = argv[++i];
-      bool known = false;
-      for (const ModeName& mode : kModeNames)
-        if (name == mode.name) {
-          request.mode = mode.mode;
-          known = true;
-        }
-      if (!known) return BadUsage("unknown mode '" + name + "'");
+      if (!ModeByName(name, request.mode)) return BadUsage("unknown mode '" + name + "'");
     } else if (arg.size() > 1 && arg[0] == '-') {
       return BadUsage("unknown option '" + arg + "'");
     } else if (request.document.empty()) {
@@ -133,30 +120,10 @@ int ParseRequest(int argc, char** argv, RenderRequest& request, bool& helpShown)
   return kExitDone;
 }
 
-FarPtr CopyToFarBlock(const std::string& bytes) {
-  FarPtr block = FarMalloc(static_cast<uint32_t>(bytes.size()));
-  if (!FarIsNull(block)) std::memcpy(FarAddress(block), bytes.data(), bytes.size());
-  return block;
-}
-
-bool LoadBackground(const RenderRequest& request) {
-  BackgroundImage = FarPtr{};
-  if (request.background.empty()) return true;
-  std::string bytes;
-  if (!LoadDataFile(request.background, bytes)) return false;
-  BackgroundImage = CopyToFarBlock(bytes);
-  if (FarIsNull(BackgroundImage)) {
-    Complain(request.background + " does not fit in memory");
-    return false;
-  }
-  return true;
-}
-
 // Runs the presenter with page-forward keys scripted up to the page asked for; the screen
 // is complete when the presenter asks for a key past the script (or returns without one).
 bool PresentPage(const RenderRequest& request, TextDocument& document) {
-  int16_t shownMode = request.mode;
-  if (shownMode == TP_PAGED || shownMode == TP_ANYKEY) shownMode = document.numPages > 1 ? TP_PAGED : TP_ANYKEY;
+  const int16_t shownMode = ShownMode(request.mode, document);
   if (request.page > 1 && (shownMode != TP_PAGED || request.page > document.numPages)) {
     Complain(request.document + " shows " + std::to_string(shownMode == TP_PAGED ? document.numPages : 1) +
              " page(s) in this mode; there is no page " + std::to_string(request.page));
@@ -229,7 +196,7 @@ int CmdRender(int argc, char** argv) {
 
   TextDocument document;
   int result = kExitBadInput;
-  if (LoadShellDocument(request.document, document) && LoadBackground(request) && PresentPage(request, document) &&
+  if (LoadShellDocument(request.document, document) && LoadBackgroundImage(request.background) && PresentPage(request, document) &&
       WriteScreen(request))
     result = kExitDone;
   FarFree(document.text);

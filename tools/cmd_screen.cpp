@@ -14,8 +14,8 @@
 namespace {
 
 const char kScreenUsage[] =
-    "usage: shlkit screen from-ansi IN OUT\n"
-    "       shlkit screen from-text IN OUT [--attr HEX]\n"
+    "usage: shlkit screen from-ansi IN OUT [--cp437|--utf8]\n"
+    "       shlkit screen from-text IN OUT [--attr HEX] [--cp437|--utf8]\n"
     "       shlkit screen to-ansi IN OUT\n"
     "       shlkit screen to-png IN OUT\n"
     "\n"
@@ -23,17 +23,24 @@ const char kScreenUsage[] =
     "offset 0, length 4000) and the 4000 bytes of an 80x25 text screen: character then\n"
     "attribute, row by row.\n"
     "\n"
-    "  from-ansi  IN is ANSI art in PC characters (CP437). Understood: CR; LF (new line);\n"
+    "  from-ansi  IN is ANSI art in PC characters (CP437) or UTF-8. Understood: CR; LF;\n"
     "             ESC[r;cH and f; ESC[nA B C D; ESC[s and u; ESC[J and K (0, 1, 2); ESC[...m\n"
     "             with 0, 1 (bright text), 5 (blink, attribute bit 7), 22, 25, 30-37, 39,\n"
-    "             40-47, 49, 90-97 (bright text), 100-107 (attribute bit 7). Writing past\n"
-    "             column 80 wraps at once; text below row 25 is dropped. A SAUCE record and\n"
-    "             the end-of-file mark 1Ah before it are ignored. Every other byte is a PC\n"
-    "             character; ESC[<n~ puts character n at the cursor without moving it.\n"
-    "  from-text  IN is plain text in PC characters: line N fills row N, cut at 80\n"
-    "             characters and padded with blanks; lines past the 25th are dropped.\n"
+    "             40-47, 49, 90-97 (bright text), 100-107 (attribute bit 7). The art is\n"
+    "             drawn on a canvas as tall as it runs, as art viewers show it: rows, also\n"
+    "             in ESC[r;cH, are the canvas's; rows 1 to 25 are kept, text below them is\n"
+    "             dropped. Writing past column 80 wraps at once. A SAUCE record and\n"
+    "             the end-of-file mark 1Ah before it are ignored; any other 1Ah is\n"
+    "             skipped with a warning and the art goes on. Every other character is\n"
+    "             drawn; ESC[<n~ puts character n at the cursor without moving it.\n"
+    "  from-text  IN is plain text in PC characters or UTF-8: line N fills row N, cut at\n"
+    "             80 characters and padded with blanks; lines past the 25th are dropped.\n"
     "             --attr HEX sets the attribute of every cell (default 07: light grey on\n"
     "             black; 1F is white on blue).\n"
+    "  IN of from-ansi and from-text is read as UTF-8 when it is valid UTF-8 holding\n"
+    "             characters of two bytes or more and carries no SAUCE record, else as\n"
+    "             CP437; --utf8 and --cp437 say which. A UTF-8 character becomes the PC\n"
+    "             character that shows it (as in convert); one that has none becomes '?'.\n"
     "  to-ansi    ANSI art in PC characters that from-ansi reads back to the same screen.\n"
     "             Characters that a terminal would act on (07h-0Fh, 1Ah, 1Bh, 7Fh) are\n"
     "             written as ESC[<n~; all others as they are.\n"
@@ -75,19 +82,28 @@ bool LoadScreenImage(const std::string& path, ScreenCells& screen) {
   return true;
 }
 
-int FromAnsi(const std::string& in, const std::string& out) {
+void ReportUnmapped(const std::string& in, const ScreenSource& source) {
+  if (source.unmapped > 0) Complain(in + ": " + DescribeUnmapped(source));
+}
+
+int FromAnsi(const std::string& in, const std::string& out, SourceCharset charset) {
   std::string ansi;
   if (!ReadRawFile(in, ansi, kLargestScreenSource)) return kExitBadInput;
-  const AnsiImport imported = ScreenFromAnsi(ansi);
+  const AnsiImport imported = ScreenFromAnsi(ansi, charset);
+  for (const size_t at : imported.strayEndOfFileMarks)
+    Complain(in + ": end-of-file mark 1Ah at offset " + std::to_string(at) +
+             " with no SAUCE record after it: skipped, the art goes on");
+  ReportUnmapped(in, imported.source);
   if (imported.droppedCharacters > 0)
     Complain(in + ": " + Count(imported.droppedCharacters, "character") + " below row 25 dropped");
   return WriteFileWhole(out, ScreenImageBytes(imported.screen)) ? kExitDone : kExitBadInput;
 }
 
-int FromText(const std::string& in, const std::string& out, uint8_t attribute) {
+int FromText(const std::string& in, const std::string& out, uint8_t attribute, SourceCharset charset) {
   std::string text;
   if (!ReadRawFile(in, text, kLargestScreenSource)) return kExitBadInput;
-  const TextImport imported = ScreenFromText(text, attribute);
+  const TextImport imported = ScreenFromText(text, attribute, charset);
+  ReportUnmapped(in, imported.source);
   if (imported.linesCut > 0) Complain(in + ": " + Count(imported.linesCut, "line") + " cut at 80 characters");
   if (imported.linesDropped > 0) Complain(in + ": " + Count(imported.linesDropped, "line") + " after the 25th dropped");
   return WriteFileWhole(out, ScreenImageBytes(imported.screen)) ? kExitDone : kExitBadInput;
@@ -124,6 +140,7 @@ int CmdScreen(int argc, char** argv) {
   const std::string action = argv[0];
   uint8_t attribute = kDefaultScreenAttribute;
   bool attributeGiven = false;
+  SourceCharset charset = SourceCharset::Detect;
   std::string paths[2];
   int pathCount = 0;
   for (int i = 1; i < argc; ++i) {
@@ -133,6 +150,10 @@ int CmdScreen(int argc, char** argv) {
       if (!ParseAttribute(argv[++i], attribute))
         return BadUsage(std::string("--attr takes one or two hexadecimal digits, not '") + argv[i] + "'");
       attributeGiven = true;
+    } else if (arg == "--cp437" || arg == "--utf8") {
+      const SourceCharset chosen = arg == "--utf8" ? SourceCharset::Utf8 : SourceCharset::Cp437;
+      if (charset != SourceCharset::Detect && charset != chosen) return BadUsage("--cp437 and --utf8 exclude each other");
+      charset = chosen;
     } else if (arg.size() > 1 && arg[0] == '-') {
       return BadUsage("unknown option '" + arg + "'");
     } else if (pathCount < 2) {
@@ -145,12 +166,14 @@ int CmdScreen(int argc, char** argv) {
   if (!known) return BadUsage("unknown screen action '" + action + "'");
   if (pathCount != 2) return BadUsage("screen " + action + " takes IN and OUT");
   if (attributeGiven && action != "from-text") return BadUsage("--attr belongs to from-text only");
+  if (charset != SourceCharset::Detect && action != "from-ansi" && action != "from-text")
+    return BadUsage("--cp437 and --utf8 belong to from-ansi and from-text");
   if (action == "to-png" && !PngOutputBuiltIn()) {
     Complain(paths[1] + ": " + kNoPngOutput);
     return kExitBadUsage;
   }
-  if (action == "from-ansi") return FromAnsi(paths[0], paths[1]);
-  if (action == "from-text") return FromText(paths[0], paths[1], attribute);
+  if (action == "from-ansi") return FromAnsi(paths[0], paths[1], charset);
+  if (action == "from-text") return FromText(paths[0], paths[1], attribute, charset);
   if (action == "to-ansi") return ToAnsi(paths[0], paths[1]);
   return ToPng(paths[0], paths[1]);
 }

@@ -38,18 +38,16 @@ constexpr Hint kHints[] = {
     {0x2013, "-"},   {0x2014, "-"},   {0x2026, "..."}, {0x2212, "-"}, {0x00D7, "x"},
 };
 
-// The PC character for each code point that has one; 0 for none. Codes 0Ah and 0Dh are line
-// ends in a text and 00h ends it, so their glyphs cannot be written.
+// The PC character for each code point that has one; 0 for none. 00h shows a blank, which
+// is 20h's glyph too, so a blank reads back as 20h.
 struct PcTable {
   std::array<uint8_t, 0x10000> byCodePoint{};
 };
 
 PcTable MakePcTable() {
   PcTable table;
-  for (int byte = 0xFF; byte >= 0x01; --byte) {
-    if (byte == 0x0A || byte == 0x0D) continue;
+  for (int byte = 0xFF; byte >= 0x01; --byte)
     table.byCodePoint[GlyphCodePoint(static_cast<uint8_t>(byte))] = static_cast<uint8_t>(byte);
-  }
   for (const Alternative& alternative : kAlternatives) table.byCodePoint[alternative.codePoint] = alternative.pc;
   return table;
 }
@@ -74,6 +72,11 @@ std::string ProblemText(const std::string& utf8, size_t at, size_t length, uint3
 }
 
 }  // namespace
+
+uint8_t PcCharacterOf(uint32_t codePoint) {
+  static const PcTable table = MakePcTable();
+  return codePoint <= 0xFFFF ? table.byCodePoint[codePoint] : 0;
+}
 
 size_t DecodeUtf8(const std::string& bytes, size_t at, uint32_t& codePoint) {
   const auto byte = [&](size_t i) { return static_cast<uint8_t>(bytes[i]); };
@@ -103,7 +106,6 @@ size_t DecodeUtf8(const std::string& bytes, size_t at, uint32_t& codePoint) {
 }
 
 std::vector<ConversionProblem> ConvertUtf8ToPc(const std::string& utf8, std::string& pc) {
-  static const PcTable table = MakePcTable();
   std::vector<ConversionProblem> problems;
   pc.clear();
   int line = 1;
@@ -130,9 +132,10 @@ std::vector<ConversionProblem> ConvertUtf8ToPc(const std::string& utf8, std::str
       column = 1;
       continue;
     }
+    // 0Ah and 0Dh are line ends in a text, so their glyphs cannot be written in one.
     const bool control = codePoint < 0x20 || codePoint == 0x7F;
-    const uint8_t mapped = !control && codePoint <= 0xFFFF ? table.byCodePoint[codePoint] : 0;
-    if (mapped != 0) pc += static_cast<char>(mapped);
+    const uint8_t mapped = control ? 0 : PcCharacterOf(codePoint);
+    if (mapped != 0 && mapped != 0x0A && mapped != 0x0D) pc += static_cast<char>(mapped);
     else problems.push_back({line, column, ProblemText(utf8, at, length, codePoint)});
     at += length;
     ++column;

@@ -11,6 +11,10 @@
 // sequence, a value past U+10FFFF).
 size_t DecodeUtf8(const std::string& bytes, size_t at, uint32_t& codePoint);
 
+// The PC character whose glyph is `codePoint` (the glyph table read backwards, with the
+// characters that other tables give for some glyphs); 0 when there is none. A blank gives 20h.
+uint8_t PcCharacterOf(uint32_t codePoint);
+
 struct ConversionProblem {
   int line = 0;    // 1-based
   int column = 0;  // 1-based, in characters

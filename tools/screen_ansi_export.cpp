@@ -63,5 +63,7 @@ std::string ScreenToAnsi(const ScreenCells& screen) {
   // A reader takes art whose 128th byte from the end starts "SAUCE" for a SAUCE record and
   // drops that tail; a screen showing the word there must not be read that way.
   while (out.size() >= kSauceBytes && out.compare(out.size() - kSauceBytes, 5, "SAUCE") == 0) out += "\x1b[0m";
+  // Nor may it be taken for UTF-8, which a few high characters in a row can look like.
+  if (IsMultiByteUtf8(out)) out += SauceRecordForAnsi(out.size());
   return out;
 }

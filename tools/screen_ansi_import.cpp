@@ -3,6 +3,7 @@
 
 #include "platform/pc_colours.h"
 #include "tools/screen_ansi.h"
+#include "tools/screen_source.h"
 
 namespace {
 
@@ -11,13 +12,10 @@ constexpr uint8_t kCarriageReturn = 0x0D;
 constexpr uint8_t kEndOfFile = 0x1A;
 constexpr uint8_t kEscape = 0x1B;
 
-constexpr size_t kSauceBytes = 128;
-constexpr size_t kSauceCommentCountAt = 104;
-constexpr size_t kCommentLineBytes = 64;
-constexpr size_t kCommentIdBytes = 5;  // "COMNT"
-
 constexpr int kMaxParameters = 16;
 constexpr int kLargestParameter = 9999;
+// The canvas has no bottom; a row this far down is as good as any lower one.
+constexpr int kLowestCanvasRow = 1 << 24;
 
 // The colours as SGR sets them; the attribute is made from them when a character is written.
 struct Pen {
@@ -29,9 +27,11 @@ struct Pen {
   bool brightBackground = false;  // 100-107
 };
 
+// Rows are the canvas's: the art may run on below the screen and come back up, as art
+// viewers show it; only rows 0..24 are kept.
 struct Cursor {
   int column = 0;  // 0..79
-  int row = 0;     // 0..24, or 25 once the text has gone below the screen
+  int row = 0;     // 0..kLowestCanvasRow
 };
 
 struct AnsiState {
@@ -55,47 +55,33 @@ uint8_t AttributeOf(const Pen& pen) {
   return static_cast<uint8_t>(attribute);
 }
 
-// The art without its SAUCE record and comment block, cut at the first end-of-file mark.
-size_t ArtLength(const std::string& ansi) {
-  size_t length = ansi.size();
-  if (length >= kSauceBytes && ansi.compare(length - kSauceBytes, 5, "SAUCE") == 0) {
-    const size_t comments = static_cast<uint8_t>(ansi[length - kSauceBytes + kSauceCommentCountAt]);
-    length -= kSauceBytes;
-    const size_t block = kCommentIdBytes + comments * kCommentLineBytes;
-    if (comments > 0 && length >= block && ansi.compare(length - block, kCommentIdBytes, "COMNT") == 0)
-      length -= block;
-  }
-  const size_t endOfFile = ansi.find(static_cast<char>(kEndOfFile));
-  return std::min(length, endOfFile);
-}
-
 void PutCharacter(AnsiState& state, uint8_t character, bool advance) {
   Cursor& cursor = state.cursor;
-  if (cursor.row >= kScreenHeight) {
-    ++state.result.droppedCharacters;
-    return;
-  }
-  PutCell(state.result.screen, cursor.column, cursor.row, character, AttributeOf(state.pen));
+  // Below the screen the character is not kept, but it moves the cursor as anywhere else.
+  if (cursor.row >= kScreenHeight) ++state.result.droppedCharacters;
+  else PutCell(state.result.screen, cursor.column, cursor.row, character, AttributeOf(state.pen));
   if (!advance) return;
   if (++cursor.column == kScreenWidth) {
     cursor.column = 0;
-    ++cursor.row;
+    cursor.row = std::min(cursor.row + 1, kLowestCanvasRow);
   }
 }
 
 void NewLine(Cursor& cursor) {
   cursor.column = 0;
-  cursor.row = std::min(cursor.row + 1, kScreenHeight);
+  cursor.row = std::min(cursor.row + 1, kLowestCanvasRow);
 }
 
-// Blanks the cells from `first` to `last` (counted row by row, both included) in the pen's colours.
-void Erase(AnsiState& state, int first, int last) {
+// Blanks the canvas cells from `first` to `last` (counted row by row, both included) in the
+// pen's colours; those below the screen are not kept anyway.
+void Erase(AnsiState& state, int64_t first, int64_t last) {
   const uint8_t attribute = AttributeOf(state.pen);
-  for (int cell = std::max(first, 0); cell <= std::min(last, kScreenWidth * kScreenHeight - 1); ++cell)
-    PutCell(state.result.screen, cell % kScreenWidth, cell / kScreenWidth, ' ', attribute);
+  for (int64_t cell = std::max<int64_t>(first, 0); cell <= std::min<int64_t>(last, kScreenWidth * kScreenHeight - 1); ++cell)
+    PutCell(state.result.screen, static_cast<int>(cell % kScreenWidth), static_cast<int>(cell / kScreenWidth), ' ',
+            attribute);
 }
 
-int CellIndex(const Cursor& cursor) { return std::min(cursor.row, kScreenHeight) * kScreenWidth + cursor.column; }
+int64_t CellIndex(const Cursor& cursor) { return int64_t{cursor.row} * kScreenWidth + cursor.column; }
 
 void SelectGraphics(Pen& pen, const Sequence& sequence) {
   const int count = std::max(sequence.count, 1);  // "ESC [ m" resets
@@ -131,18 +117,18 @@ void Perform(AnsiState& state, const Sequence& sequence) {
     case 'f': {
       const int row = std::max(first, 1);
       const int column = sequence.count > 1 ? std::max(sequence.parameters[1], 1) : 1;
-      cursor.row = std::min(row, kScreenHeight) - 1;
+      cursor.row = row - 1;
       cursor.column = std::min(column, kScreenWidth) - 1;
       break;
     }
-    case 'A': cursor.row = std::max(std::min(cursor.row, kScreenHeight - 1) - steps, 0); break;
-    case 'B': cursor.row = std::min(cursor.row + steps, kScreenHeight - 1); break;
+    case 'A': cursor.row = std::max(cursor.row - steps, 0); break;
+    case 'B': cursor.row = std::min(cursor.row + steps, kLowestCanvasRow); break;
     case 'C': cursor.column = std::min(cursor.column + steps, kScreenWidth - 1); break;
     case 'D': cursor.column = std::max(cursor.column - steps, 0); break;
     case 's': state.saved = cursor; break;
     case 'u': cursor = state.saved; break;
     case 'J':
-      if (first == 0) Erase(state, CellIndex(cursor), kScreenWidth * kScreenHeight - 1);
+      if (first == 0) Erase(state, CellIndex(cursor), CellIndex(Cursor{kScreenWidth - 1, kLowestCanvasRow}));
       if (first == 1) Erase(state, 0, CellIndex(cursor));
       if (first == 2) {
         Erase(state, 0, kScreenWidth * kScreenHeight - 1);
@@ -150,8 +136,7 @@ void Perform(AnsiState& state, const Sequence& sequence) {
       }
       break;
     case 'K': {
-      if (cursor.row >= kScreenHeight) break;
-      const int lineStart = cursor.row * kScreenWidth;
+      const int64_t lineStart = CellIndex(Cursor{0, cursor.row});
       if (first == 0) Erase(state, CellIndex(cursor), lineStart + kScreenWidth - 1);
       if (first == 1) Erase(state, lineStart, CellIndex(cursor));
       if (first == 2) Erase(state, lineStart, lineStart + kScreenWidth - 1);
@@ -163,66 +148,84 @@ void Perform(AnsiState& state, const Sequence& sequence) {
 }
 
 // Reads the control sequence whose "ESC [" ends just before `at`. Returns where the text goes
-// on: after the final byte, or at the byte that broke off an unfinished sequence.
-size_t ReadSequence(const std::string& ansi, size_t at, size_t end, Sequence& sequence) {
+// on: after the final byte, or at the symbol that broke off an unfinished sequence.
+size_t ReadSequence(const std::vector<SourceSymbol>& art, size_t at, Sequence& sequence) {
+  const size_t end = art.size();
   if (at < end) {
-    const char marker = ansi[at];
+    const SourceSymbol marker = art[at];
     if (marker == '<' || marker == '=' || marker == '>' || marker == '?') {
-      sequence.privateMarker = marker;
+      sequence.privateMarker = static_cast<char>(marker);
       ++at;
     }
   }
   int index = 0;  // of the parameter being read; those past kMaxParameters are dropped
   bool any = false;
   while (at < end) {
-    const uint8_t byte = static_cast<uint8_t>(ansi[at]);
-    if (byte >= '0' && byte <= '9') {
+    const SourceSymbol symbol = art[at];
+    if (symbol >= '0' && symbol <= '9') {
       any = true;
       if (index < kMaxParameters) {
         int& value = sequence.parameters[index];
-        value = std::min(value * 10 + (byte - '0'), kLargestParameter);
+        value = std::min(value * 10 + (symbol - '0'), kLargestParameter);
       }
-    } else if (byte == ';') {
+    } else if (symbol == ';') {
       any = true;
       ++index;
-    } else if (byte >= 0x40 && byte <= 0x7E) {
+    } else if (symbol >= 0x40 && symbol <= 0x7E) {
       sequence.count = any ? std::min(index + 1, kMaxParameters) : 0;
-      sequence.final = byte;
+      sequence.final = static_cast<uint8_t>(symbol);
       return at + 1;
-    } else if (byte < 0x20 || byte > 0x3F) {
-      return at;  // not a sequence after all; the byte is text again
+    } else if (symbol < 0x20 || symbol > 0x3F) {
+      return at;  // not a sequence after all; the symbol is text again
     }
     ++at;  // other parameter and intermediate bytes are carried, never used
   }
   return at;
 }
 
+// The art ends where a SAUCE record begins, and the end-of-file mark just before one belongs
+// to the record. Any other mark is reported where it stands, and the art goes on after it:
+// only a mark that is the file's last byte hides nothing.
+size_t ArtEnd(const std::string& file, std::vector<size_t>& strayMarks) {
+  size_t end = SauceRecordStart(file);
+  if (end < file.size() && end > 0 && static_cast<uint8_t>(file[end - 1]) == kEndOfFile) --end;
+  const char mark = static_cast<char>(kEndOfFile);
+  for (size_t at = file.find(mark); at < end; at = file.find(mark, at + 1))
+    if (at + 1 < file.size()) strayMarks.push_back(at);
+  return end;
+}
+
 }  // namespace
 
 int SwapAnsiPcColour(int colour) { return kAnsiForPc[colour & 7]; }
 
-AnsiImport ScreenFromAnsi(const std::string& ansi) {
+AnsiImport ScreenFromAnsi(const std::string& file, SourceCharset charset) {
   AnsiState state;
   state.result.screen = BlankScreen(kDefaultScreenAttribute);
-  const size_t end = ArtLength(ansi);
+  const size_t end = ArtEnd(file, state.result.strayEndOfFileMarks);
+  state.result.source = ReadScreenSource(file.substr(0, end), ReadsAsUtf8(file, charset));
+  const std::vector<SourceSymbol>& art = state.result.source.symbols;
   size_t at = 0;
-  while (at < end) {
-    const uint8_t byte = static_cast<uint8_t>(ansi[at++]);
-    if (byte == kCarriageReturn) {
+  while (at < art.size()) {
+    const SourceSymbol symbol = art[at++];
+    if (symbol == kCarriageReturn) {
       state.cursor.column = 0;
-    } else if (byte == kLineFeed) {
+    } else if (symbol == kLineFeed) {
       NewLine(state.cursor);
-    } else if (byte == kEscape) {
-      if (at < end && ansi[at] == '[') {
+    } else if (symbol == kEndOfFile) {
+      // reported by ArtEnd; nothing to draw
+    } else if (symbol == kEscape) {
+      if (at < art.size() && art[at] == '[') {
         Sequence sequence;
-        at = ReadSequence(ansi, at + 1, end, sequence);
+        at = ReadSequence(art, at + 1, sequence);
         if (sequence.final != 0) Perform(state, sequence);
-      } else if (at < end) {
+      } else if (at < art.size()) {
         ++at;  // a two-byte escape: nothing that a screen shows
       }
     } else {
-      PutCharacter(state, byte, true);
+      PutCharacter(state, static_cast<uint8_t>(symbol), true);
     }
   }
+  state.result.source.symbols.clear();
   return state.result;
 }

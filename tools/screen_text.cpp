@@ -4,22 +4,24 @@
 
 namespace {
 
-constexpr char kLineFeed = 0x0A;
-constexpr char kCarriageReturn = 0x0D;
-constexpr char kEndOfFile = 0x1A;
+constexpr SourceSymbol kLineFeed = 0x0A;
+constexpr SourceSymbol kCarriageReturn = 0x0D;
+constexpr SourceSymbol kEndOfFile = 0x1A;
 
 }  // namespace
 
-TextImport ScreenFromText(const std::string& text, uint8_t attribute) {
+TextImport ScreenFromText(const std::string& file, uint8_t attribute, SourceCharset charset) {
   TextImport result;
   result.screen = BlankScreen(attribute);
+  result.source = ReadScreenSource(file, ReadsAsUtf8(file, charset));
+  const std::vector<SourceSymbol>& text = result.source.symbols;
   size_t end = text.size();
   if (end > 0 && text[end - 1] == kEndOfFile) --end;
   int row = 0;
   size_t lineStart = 0;
   while (lineStart < end) {
-    size_t lineEnd = text.find(kLineFeed, lineStart);
-    if (lineEnd == std::string::npos || lineEnd > end) lineEnd = end;
+    size_t lineEnd = lineStart;
+    while (lineEnd < end && text[lineEnd] != kLineFeed) ++lineEnd;
     const size_t next = lineEnd + 1;
     if (lineEnd > lineStart && text[lineEnd - 1] == kCarriageReturn && lineEnd < end) --lineEnd;
     if (row >= kScreenHeight) {
@@ -33,5 +35,6 @@ TextImport ScreenFromText(const std::string& text, uint8_t attribute) {
     ++row;
     lineStart = next;
   }
+  result.source.symbols.clear();
   return result;
 }

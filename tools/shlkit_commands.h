@@ -10,3 +10,5 @@ int CmdLib(int argc, char** argv);
 int CmdScreen(int argc, char** argv);
 int CmdCheck(int argc, char** argv);
 int CmdConvert(int argc, char** argv);
+int CmdShow(int argc, char** argv);
+int CmdInit(int argc, char** argv);

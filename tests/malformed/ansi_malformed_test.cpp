@@ -31,16 +31,32 @@ std::vector<AnsiRow> Rows() {
       {"escape as the last byte", "ab\x1b", {{1, 0, 'b', 0x07}, {2, 0, ' ', 0x07}}, 0},
       {"sequence broken off by a control byte", "\x1b[1;3\ncd", {{0, 1, 'c', 0x07}, {1, 1, 'd', 0x07}}, 0},
       {"sequence of a final byte that draws nothing", "\x1b[1;31X*", {{0, 0, '*', 0x07}}, 0},
-      {"parameters past any screen", "\x1b[99999;99999H*", {{79, 24, '*', 0x07}}, 0},
+      {"parameters past any screen put the text far down the canvas", "\x1b[99999;99999H*", {{79, 24, ' ', 0x07}}, 1},
+      {"a column past the screen stops at its edge", "\x1b[25;99999H*", {{79, 24, '*', 0x07}}, 0},
       {"parameter of thousands of digits", "\x1b[" + std::string(5000, '9') + "C*", {{79, 0, '*', 0x07}}, 0},
       {"moves up and left past the corner", "\x1b[5;5H\x1b[999A\x1b[999D*", {{0, 0, '*', 0x07}}, 0},
-      {"moves down past the bottom", "\x1b[999B*", {{0, 24, '*', 0x07}}, 0},
+      {"moves down past the bottom go on down the canvas", "\x1b[999B*", {{0, 24, ' ', 0x07}}, 1},
+      {"and come back up to the screen", "\x1b[999B\x1b[975A*", {{0, 24, '*', 0x07}}, 0},
+      {"moves far down pile up no further than the canvas's depth",
+       [] {
+         std::string art;
+         for (int i = 0; i < 3000; ++i) art += "\x1b[9999B";
+         return art + "*";
+       }(),
+       {{0, 24, ' ', 0x07}},
+       1},
+      {"erasing far below the screen leaves the screen",
+       std::string(80 * 25, '.') + "\x1b[500;40H\x1b[2K\x1b[0J\x1b[1K",
+       {{0, 0, '.', 0x07}, {79, 24, '.', 0x07}},
+       0},
       {"restore with nothing saved", "\x1b[10;10H\x1b[u*", {{0, 0, '*', 0x07}}, 0},
       {"character code past 255 puts nothing", "\x1b[<300~*", {{0, 0, '*', 0x07}}, 0},
       {"thousands of parameters", "\x1b[" + std::string(3000, ';') + "1;33m*", {{0, 0, '*', 0x07}}, 0},
       {"text below the last row is dropped", std::string(80 * 25, '.') + "xyz", {{79, 24, '.', 0x07}}, 3},
       {"erase below the last row", std::string(80 * 25, '.') + "\x1b[K\x1b[0J", {{79, 24, '.', 0x07}}, 0},
-      {"SAUCE record too short to be one", "art\x1aSAUCE", {{0, 0, 'a', 0x07}, {3, 0, ' ', 0x07}}, 0},
+      {"the mark before a SAUCE record too short to be one is skipped", "art\x1aSAUCE",
+       {{0, 0, 'a', 0x07}, {3, 0, 'S', 0x07}, {7, 0, 'E', 0x07}, {8, 0, ' ', 0x07}}, 0},
+      {"an escape broken off by the mark", "a\x1b[3\x1a" "1mb", {{1, 0, '1', 0x07}, {3, 0, 'b', 0x07}}, 0},
   };
 }
 

@@ -57,6 +57,11 @@ const PlatformBackend kRecording = {
           Note("keyWaiting", "", now);
           return !g_rec.keys.empty();
         },
+    .awaitKey =
+        [](const ScreenPicture& now, unsigned milliseconds) {
+          Note("awaitKey", std::to_string(milliseconds), now);
+          return !g_rec.keys.empty();
+        },
     .standardOutput =
         [](const char* bytes, size_t count, const ScreenPicture& now) {
           Note("standardOutput", std::string(bytes, count), now);
@@ -114,6 +119,7 @@ TEST_F(BackendTable, EachServiceHandsTheScreenAsItStands) {
   ConsoleFlush();
   g_rec.keys = {'k'};
   EXPECT_TRUE(KeyWaiting());
+  EXPECT_TRUE(KeyAwait(250));
   EXPECT_EQ(KeyRead(), 'k');
   EXPECT_EQ(ProcessExecv("GAME.EXE", {"GAME.EXE", "/X"}), -1);
   EXPECT_STREQ(ProcessExecFailure(), "refused: /X");
@@ -123,7 +129,7 @@ TEST_F(BackendTable, EachServiceHandsTheScreenAsItStands) {
   } catch (const Ended& ended) {
     EXPECT_EQ(ended.code, 3);
   }
-  const std::vector<std::string> expected = {"show", "keyWaiting", "readKey", "exec", "exit"};
+  const std::vector<std::string> expected = {"show", "keyWaiting", "awaitKey", "readKey", "exec", "exit"};
   ASSERT_EQ(g_rec.calls.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
     SCOPED_TRACE(expected[i]);
@@ -133,8 +139,9 @@ TEST_F(BackendTable, EachServiceHandsTheScreenAsItStands) {
     EXPECT_EQ(g_rec.calls[i].cursorRow, 1);
     EXPECT_FALSE(g_rec.calls[i].cursorVisible);
   }
-  EXPECT_EQ(g_rec.calls[3].detail, "GAME.EXE /X");
-  EXPECT_EQ(g_rec.calls[4].detail, "3");
+  EXPECT_EQ(g_rec.calls[2].detail, "250");
+  EXPECT_EQ(g_rec.calls[4].detail, "GAME.EXE /X");
+  EXPECT_EQ(g_rec.calls[5].detail, "3");
 }
 
 // The reason belongs to the last start only: a later failure without one leaves none.

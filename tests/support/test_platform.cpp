@@ -38,6 +38,7 @@ PlatformBackend ScriptedBackend() {
   PlatformBackend backend = HeadlessBackend();
   backend.readKey = ReadKey;
   backend.keyWaiting = KeyWaiting;
+  backend.awaitKey = [](const ScreenPicture& now, unsigned) { return KeyWaiting(now); };
   return backend;
 }
 const PlatformBackend kScripted = ScriptedBackend();

@@ -60,6 +60,12 @@ struct AnsiCase {
 
 TEST_F(ScreenCommand, FromAnsiPlacesCharactersInTheirColours) {
   const std::string longLines = "\x1b[25;1H" + std::string("x\r\n") + "x\r\n" + "y";
+  std::string tallArt;  // "01 line" to "27 line", the cursor left after the last
+  for (int line = 1; line <= 27; ++line)
+    tallArt += (line < 10 ? "0" : "") + std::to_string(line) + " line" + (line < 27 ? "\r\n" : "");
+  std::string filledRows;  // 80 cells a row; the wrap then taken back to write the last cell
+  for (int row = 0; row < 25; ++row)
+    filledRows += std::string(80, static_cast<char>('a' + row)) + "\x1b[A\x1b[79C#";
   const std::vector<AnsiCase> cases = {
       {"text starts top left in light grey on black", "Hi", {{1, 1, 'H', 0x07}, {2, 1, 'i', 0x07}, {3, 1, ' ', 0x07}}},
       {"bold yellow on blue", "\x1b[1;33;44mA", {{1, 1, 'A', 0x1E}}},
@@ -76,7 +82,14 @@ TEST_F(ScreenCommand, FromAnsiPlacesCharactersInTheirColours) {
       {"up, down, right and left",
        "\x1b[10;10HX\x1b[2AU\x1b[3BD\x1b[4CR\x1b[5DL",
        {{10, 10, 'X', 0x07}, {11, 8, 'U', 0x07}, {12, 11, 'D', 0x07}, {17, 11, 'R', 0x07}, {13, 11, 'L', 0x07}}},
-      {"moves stop at the edges", "\x1b[99;99HZ\x1b[1;1H\x1b[5D\x1b[5AQ", {{80, 25, 'Z', 0x07}, {1, 1, 'Q', 0x07}}},
+      {"moves stop at the edges", "\x1b[25;99HZ\x1b[1;1H\x1b[5D\x1b[5AQ", {{80, 25, 'Z', 0x07}, {1, 1, 'Q', 0x07}}},
+      {"art taller than the screen, then back up: the rows are the canvas's",
+       tallArt + "\x1b[2AXX",
+       {{8, 25, 'X', 0x07}, {9, 25, 'X', 0x07}, {1, 25, '2', 0x07}, {8, 23, ' ', 0x07}, {1, 23, '2', 0x07}}},
+      {"a cursor position below the screen is a canvas row too", "\x1b[30;5HA\x1b[5AB", {{6, 25, 'B', 0x07}}},
+      {"every row filled, its last cell written again from the row below",
+       filledRows,
+       {{80, 25, '#', 0x07}, {79, 25, 'y', 0x07}, {80, 24, '#', 0x07}, {80, 1, '#', 0x07}, {1, 1, 'a', 0x07}}},
       {"save and restore the cursor", "\x1b[3;4H\x1b[sAB\x1b[uC", {{4, 3, 'C', 0x07}, {5, 3, 'B', 0x07}}},
       {"CR goes back, LF starts a new line", "ab\rX\nY", {{1, 1, 'X', 0x07}, {2, 1, 'b', 0x07}, {1, 2, 'Y', 0x07}}},
       {"writing past column 80 wraps at once",
@@ -116,6 +129,24 @@ TEST_F(ScreenCommand, FromAnsiPlacesCharactersInTheirColours) {
       EXPECT_EQ(AttributeAt(image, cell.column, cell.row), cell.attribute);
     }
   }
+}
+
+// Rows 26 to 60 of tall art draw, erase and wrap below the screen, and none of it reaches
+// the 25 rows above.
+TEST_F(ScreenCommand, FromAnsiKeepsTheTopOfTallArtAsItWasDrawn) {
+  std::string top;
+  for (int row = 1; row <= 25; ++row)
+    top += "\x1b[" + std::to_string(30 + row % 8) + "m" + std::string(row, static_cast<char>('A' + row)) +
+           (row < 25 ? "\r\n" : "");
+  std::string below;
+  for (int row = 26; row <= 60; ++row)
+    below += "\r\n\x1b[44mrow " + std::to_string(row) + "\x1b[K" + (row % 5 == 0 ? std::string(90, '~') : "") +
+             (row % 7 == 0 ? "\x1b[0J" : "") + (row % 9 == 0 ? "\x1b[1K" : "");
+  const std::string alone = FromAnsi(top);
+  const std::string tall = FromAnsi(top + below);
+  ASSERT_EQ(alone.size(), kHeader + kCells);
+  EXPECT_EQ(CharacterAt(alone, 25, 25), 'Z');
+  EXPECT_EQ(tall, alone);
 }
 
 TEST_F(ScreenCommand, FromAnsiSaysHowMuchFellBelowTheScreen) {

@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# shlkit show in a real terminal: a private tmux server runs it in an 80x25 pane; each page
+# must show the cells that shlkit render gives for it, the page keys turn pages, an edit of
+# the document is drawn again on the same page, and ESC ends it with exit code 0.
+# Exit 77 (skipped) without tmux.
+set -euo pipefail
+shlkit=$(realpath "$1")
+command -v tmux >/dev/null || { echo "SKIPPED: tmux is not installed"; exit 77; }
+
+work=$(mktemp -d)
+server="shlkit-show-$$"
+cleanup() {
+  tmux -L "$server" kill-server 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+cd "$work"
+
+t() { tmux -L "$server" "$@"; }
+pane() { t capture-pane -p -t show | sed 's/ *$//'; }
+fail() {
+  echo "FAIL: $1"
+  echo "---- pane ----"
+  pane || true
+  [ -f expected ] && { echo "---- expected ----"; cat expected; }
+  exit 1
+}
+
+# Three pages in CR LF lines, box characters among them, and a background with a frame.
+document() {  # $1: the text of page 2
+  printf '^CEFirst page\r\n\xC9\xCD\xCD\xBB corners\r\n^EP\r\n^FG4%s\r\nline two\r\n^EP\r\nThird page\r\n^EP\r\n' "$1"
+}
+document "Second page" > doc.shl
+{ for row in $(seq 1 25); do printf '\xB1%78s\xB1\r\n' "row $row"; done; } > background.txt
+"$shlkit" screen from-text background.txt bg.scn --attr 1E 2>/dev/null
+
+# `expect PAGE`: waits until the pane shows what render draws for that page of doc.shl.
+expect() {
+  "$shlkit" render doc.shl --background bg.scn --page "$1" --out expected.txt
+  sed 's/ *$//' expected.txt > expected
+  for _ in $(seq 1 100); do
+    pane > shown
+    cmp -s shown expected && return 0
+    sleep 0.1
+  done
+  fail "page $1 is not what render draws"
+}
+
+# Files that cannot be loaded, and bad usage, are said before the terminal is taken over.
+set +e
+"$shlkit" show missing.shl 2> said; rc=$?
+set -e
+[ "$rc" = 1 ] && grep -q "cannot load missing.shl" said || fail "a missing document: exit $rc, $(cat said)"
+set +e
+"$shlkit" show doc.shl --mode sideways 2> said; rc=$?
+set -e
+[ "$rc" = 2 ] && grep -q "unknown mode 'sideways'" said || fail "an unknown mode: exit $rc, $(cat said)"
+
+t -u new-session -d -s show -x 80 -y 25 \
+  "env LANG=C.UTF-8 TERM=tmux-256color $shlkit show doc.shl --background bg.scn; echo \$? > rc; sleep 60"
+expect 1
+t send-keys -t show PageDown
+expect 2
+t send-keys -t show Down
+expect 3
+t send-keys -t show Right
+expect 3
+t send-keys -t show Up
+expect 2
+
+# An edit while page 2 is shown: page 2 of the new text, with no key pressed.
+sleep 1.1  # a modification time that differs even on coarse clocks
+document "Page two, edited" > doc.shl.new
+mv doc.shl.new doc.shl
+expect 2
+grep -q "Page two, edited" shown || fail "the edit is not shown"
+
+# The background is watched too.
+sed -i 's/row 7/ROW 7/' background.txt
+"$shlkit" screen from-text background.txt bg.scn --attr 1E 2>/dev/null
+expect 2
+
+t send-keys -t show Escape
+for _ in $(seq 1 50); do [ -s rc ] && break; sleep 0.1; done
+[ "$(cat rc 2>/dev/null)" = 0 ] || fail "ESC did not end it with exit code 0"
+echo "shlkit show under tmux: all checks passed"
