@@ -19,6 +19,7 @@ case "${1:-}" in
       xterm xvfb imagemagick xfonts-base
       cups printer-driver-cups-pdf libcups2-dev poppler-utils
       libansilove-dev libpng-dev
+      lintian dpkg-dev groff-base
     ) ;;
   fuzz) packages=("${build[@]}" clang libclang-rt-14-dev) ;;
   bench) packages=("${build[@]}" libbenchmark-dev valgrind time) ;;

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The bash completion of shlkit, sourced into a plain bash: each row sets the words and the
+# word under the cursor, calls the function, and names words that COMPREPLY must hold and
+# words it must not. The commands offered are also compared with those of `shlkit --help`.
+set -euo pipefail
+completion=$(readlink -f "$1")
+shlkit=$(readlink -f "$2")
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/textshell-completion.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/folder" "$work/other"
+touch "$work/MENU.SHL" "$work/menu.txt" "$work/BKGND.SHL"
+cd "$work"
+
+# words | index of the current word | must hold (blank-separated) | must not hold
+cases=$(cat <<'TABLE'
+shlkit |1|pack unpack render show print lib screen check init convert --help|MENU.SHL
+shlkit sc|1|screen|show check
+shlkit lib |2|create list extract|pack MENU.SHL
+shlkit screen to|2|to-ansi to-png|from-ansi
+shlkit screen from-text in out --|5|--attr --cp437 --utf8|--mode --out
+shlkit screen from-ansi in out --|5|--cp437 --utf8|--attr
+shlkit render MENU.SHL --|3|--background --mode --page --out|--attr
+shlkit render MENU.SHL --mode |4|menu paged anykey enter-esc key-esc one-two-esc|MENU.SHL
+shlkit render MENU.SHL --mode one|4|one-two-esc|paged
+shlkit show MENU.SHL --|3|--background --mode|--page --out
+shlkit print MENU.SHL --out B|4|BKGND.SHL|MENU.SHL
+shlkit pack M|2|MENU.SHL|menu.txt
+shlkit convert m|2|menu.txt|MENU.SHL
+shlkit check |2|folder other MENU.SHL|pack
+shlkit init |2|folder other|MENU.SHL menu.txt
+TABLE
+)
+
+status=0
+while IFS='|' read -r words index must mustnot; do
+  [ -n "$words" ] || continue
+  # A line that ends in a blank has an empty word under the cursor.
+  reply=$(bash --norc --noprofile -c '
+    source "$1"
+    read -r -a COMP_WORDS <<< "$2"
+    [[ $2 == *" " ]] && COMP_WORDS+=("")
+    COMP_CWORD=$3
+    _shlkit shlkit "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+    printf "%s\n" "${COMPREPLY[@]}"' _ "$completion" "$words" "$index")
+  for word in $must; do
+    grep -qxF -- "$word" <<< "$reply" || { echo "FAIL: '$words' (word $index) does not offer '$word'; offered: $(echo $reply)"; status=1; }
+  done
+  for word in $mustnot; do
+    ! grep -qxF -- "$word" <<< "$reply" || { echo "FAIL: '$words' (word $index) offers '$word'"; status=1; }
+  done
+done <<< "$cases"
+
+# Every command of the usage text is offered, and nothing else but --help.
+offered=$(bash --norc --noprofile -c 'source "$1"; COMP_WORDS=(shlkit ""); COMP_CWORD=1; _shlkit; printf "%s\n" "${COMPREPLY[@]}"' _ "$completion" | grep -v -- --help | sort)
+listed=$("$shlkit" --help | sed -n 's/^  \([a-z-]*\) .*/\1/p' | sort)
+[ "$offered" = "$listed" ] || { echo "FAIL: completion offers [$(echo $offered)], shlkit --help lists [$(echo $listed)]"; status=1; }
+exit $status
