@@ -9,6 +9,7 @@
 #include "present/markup.h"
 #include "shell/print_document.h"
 #include "tools/shlkit_commands.h"
+#include "tools/output_format.h"
 #include "tools/shlkit_io.h"
 
 namespace {
@@ -20,7 +21,8 @@ const char kPrintUsage[] =
     "markup document DOC (stored or \"CMP1\"), prepared as the shell prepares it: its last\n"
     "byte becomes the terminator, window columns 5 to 75. The stream is raw: CR LF line\n"
     "ends, the page rules, form feeds (0Ch) between sheets and after the last page, the\n"
-    "document's 8-bit characters unchanged.\n"
+    "document's 8-bit characters unchanged. FILE - is standard output (./- a file named -);\n"
+    "a terminal is refused: the stream is for a printer.\n"
     "\n"
     "Every data file is read as the shell reads it: at most 65535 bytes, a larger one refused.\n"
     "Exit codes: 0 done, 1 bad input, 2 bad usage.\n";
@@ -58,6 +60,11 @@ int ParseRequest(int argc, char** argv, PrintRequest& request, bool& helpShown) 
   }
   if (request.document.empty()) return BadUsage("no document given");
   if (request.out.empty()) return BadUsage("--out FILE is required");
+  // The byte stream is the printer's, in PC characters: nothing for a terminal to show.
+  if (GoesToTerminal(request.out)) {
+    Complain(RefusedOnTerminal(request.out));
+    return kExitBadUsage;
+  }
   return kExitDone;
 }
 

@@ -7,22 +7,21 @@
 
 #include "platform/farheap.h"
 #include "platform/headless.h"
-#include "platform/pc_colours.h"
 #include "platform/scan_codes.h"
 #include "platform/video.h"
 #include "present/markup.h"
 #include "present/text_presenter.h"
-#include "platform/pc_glyphs.h"
 #include "tools/present_setup.h"
 #include "tools/screen_image.h"
 #include "tools/screen_png.h"
 #include "tools/shlkit_commands.h"
+#include "tools/output_format.h"
 #include "tools/shlkit_io.h"
 
 namespace {
 
 const char kRenderUsage[] =
-    "usage: shlkit render DOC [--background SCREEN] [--mode MODE] [--page N] --out FILE\n"
+    "usage: shlkit render DOC [--background SCREEN] [--mode MODE] [--page N] --out FILE [--format F]\n"
     "\n"
     "Lays out the markup document DOC (stored or \"CMP1\") exactly as the shell shows it:\n"
     "its last byte becomes the terminator, window columns 5 to 75 from row 3, black on\n"
@@ -35,18 +34,22 @@ const char kRenderUsage[] =
     "  --out FILE   by its ending: .bin the 4000 bytes of video memory, .scn a ScreenImage\n"
     "               (7-byte header FDh, segment B800h, offset 0, length 4000, then the\n"
     "               cells), .txt the 25 rows as UTF-8 text, .ans an ANSI picture for cat,\n"
-    "               .png a 640x400 picture in the PC's 8x16 glyphs and VGA colours\n"
+    "               .png a 640x400 picture in the PC's 8x16 glyphs and VGA colours.\n"
+    "               FILE - is standard output (./- a file named -).\n"
+    "  --format bin|scn|txt|ans|png   what to write when FILE has none of those endings;\n"
+    "               standard output gets the ANSI picture unless --format says otherwise.\n"
+    "               On a terminal a picture (txt, ans) comes in the terminal's character\n"
+    "               set, and the other formats are refused.\n"
     "\n"
     "Every data file is read as the shell reads it: at most 65535 bytes, a larger one refused.\n"
     "Exit codes: 0 done, 1 bad input, 2 bad usage.\n";
-
-enum class OutputKind { Raw, ScreenImage, Text, Ansi, Picture };
 
 struct RenderRequest {
   std::string document;
   std::string background;
   std::string out;
-  OutputKind kind = OutputKind::Raw;
+  std::string formatOption;  // --format
+  OutputFormat format = OutputFormat::Unknown;
   int16_t mode = TP_PAGED;
   int page = 1;
 };
@@ -55,21 +58,6 @@ int BadUsage(const std::string& message) {
   Complain(message);
   PrintUsageWithPictures(kRenderUsage, stderr);
   return kExitBadUsage;
-}
-
-bool EndsWith(const std::string& text, const char* ending) {
-  const size_t length = std::strlen(ending);
-  return text.size() >= length && text.compare(text.size() - length, length, ending) == 0;
-}
-
-bool KindOfOutput(const std::string& path, OutputKind& kind) {
-  if (EndsWith(path, ".bin")) kind = OutputKind::Raw;
-  else if (EndsWith(path, ".scn")) kind = OutputKind::ScreenImage;
-  else if (EndsWith(path, ".txt")) kind = OutputKind::Text;
-  else if (EndsWith(path, ".ans")) kind = OutputKind::Ansi;
-  else if (EndsWith(path, ".png")) kind = OutputKind::Picture;
-  else return false;
-  return true;
 }
 
 bool ParsePage(const char* text, int& page) {
@@ -89,12 +77,18 @@ int ParseRequest(int argc, char** argv, RenderRequest& request, bool& helpShown)
       helpShown = true;
       return kExitDone;
     }
-    const bool takesValue = arg == "--background" || arg == "--mode" || arg == "--page" || arg == "--out";
+    const bool takesValue =
+        arg == "--background" || arg == "--mode" || arg == "--page" || arg == "--out" || arg == "--format";
     if (takesValue && i + 1 >= argc) return BadUsage(arg + " needs a value");
     if (arg == "--background") {
       request.background = argv[++i];
     } else if (arg == "--out") {
       request.out = argv[++i];
+    } else if (arg == "--format") {
+      request.formatOption = argv[++i];
+      const OutputFormat named = FormatNamed(request.formatOption);
+      if (named == OutputFormat::Unknown || named == OutputFormat::Prn)
+        return BadUsage("--format takes bin, scn, txt, ans or png, not '" + request.formatOption + "'");
     } else if (arg == "--page") {
       if (!ParsePage(argv[++i], request.page))
         return BadUsage(std::string("--page takes a page number from 1 to 40, not '") + argv[i] + "'");
@@ -111,9 +105,14 @@ int ParseRequest(int argc, char** argv, RenderRequest& request, bool& helpShown)
   }
   if (request.document.empty()) return BadUsage("no document given");
   if (request.out.empty()) return BadUsage("--out FILE is required");
-  if (!KindOfOutput(request.out, request.kind))
-    return BadUsage("--out must end in .bin, .scn, .txt, .ans or .png: " + request.out);
-  if (request.kind == OutputKind::Picture && !PngOutputBuiltIn()) {
+  request.format = ChooseFormat(request.out, request.formatOption, OutputFormat::Ans);
+  if (request.format == OutputFormat::Unknown || request.format == OutputFormat::Prn)
+    return BadUsage("--out must end in .bin, .scn, .txt, .ans or .png, or --format must say which: " + request.out);
+  if (GoesToTerminal(request.out) && !IsPicture(request.format)) {
+    Complain(RefusedOnTerminal(request.out));
+    return kExitBadUsage;
+  }
+  if (request.format == OutputFormat::Png && !PngOutputBuiltIn()) {
     Complain(request.out + ": " + kNoPngOutput);
     return kExitBadUsage;
   }
@@ -139,42 +138,18 @@ bool PresentPage(const RenderRequest& request, TextDocument& document) {
   return true;
 }
 
-void AppendSgr(std::string& out, uint8_t attribute) {
-  const int foreground = attribute & 0x0F;
-  const int background = (attribute >> 4) & 0x07;
-  out += "\x1b[0;";
-  out += std::to_string((foreground < 8 ? 30 : 90) + kAnsiForPc[foreground & 7]);
-  out += ';';
-  out += std::to_string(40 + kAnsiForPc[background]);
-  if (attribute & 0x80) out += ";5";  // the attribute's top bit blinks on the PC
-  out += 'm';
-}
-
-std::string FormatScreen(const uint8_t* cells, OutputKind kind) {
+std::string FormatScreen(const uint8_t* cells, OutputFormat format, bool forTerminal) {
+  if (format == OutputFormat::Txt || format == OutputFormat::Ans)
+    return CellsAsText(cells, format == OutputFormat::Ans, forTerminal);
   std::string out;
-  if (kind == OutputKind::Raw || kind == OutputKind::ScreenImage) {
-    if (kind == OutputKind::ScreenImage) out.assign(reinterpret_cast<const char*>(kScreenImageHeader), kScreenHeaderBytes);
-    out.append(reinterpret_cast<const char*>(cells), kVideoBytes);
-    return out;
-  }
-  for (int row = 0; row < kScreenRows; ++row) {
-    int shownAttribute = -1;
-    for (int column = 0; column < kScreenColumns; ++column) {
-      const uint8_t* cell = cells + (row * kScreenColumns + column) * 2;
-      if (kind == OutputKind::Ansi && cell[1] != shownAttribute) {
-        AppendSgr(out, cell[1]);
-        shownAttribute = cell[1];
-      }
-      AppendGlyphUtf8(cell[0], out);
-    }
-    if (kind == OutputKind::Ansi) out += "\x1b[0m";  // no colour bleeds past the 80th column
-    out += '\n';
-  }
+  if (format == OutputFormat::Scn) out.assign(reinterpret_cast<const char*>(kScreenImageHeader), kScreenHeaderBytes);
+  out.append(reinterpret_cast<const char*>(cells), kVideoBytes);
   return out;
 }
 
 bool WriteScreen(const RenderRequest& request) {
-  if (request.kind != OutputKind::Picture) return WriteFileWhole(request.out, FormatScreen(VideoMemory(), request.kind));
+  if (request.format != OutputFormat::Png)
+    return WriteFileWhole(request.out, FormatScreen(VideoMemory(), request.format, GoesToTerminal(request.out)));
   ScreenCells screen;
   std::memcpy(screen.bytes.data(), VideoMemory(), kScreenCellBytes);
   std::string png;

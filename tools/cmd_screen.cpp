@@ -9,13 +9,14 @@
 #include "tools/screen_png.h"
 #include "tools/screen_text.h"
 #include "tools/shlkit_commands.h"
+#include "tools/output_format.h"
 #include "tools/shlkit_io.h"
 
 namespace {
 
 const char kScreenUsage[] =
-    "usage: shlkit screen from-ansi IN OUT [--cp437|--utf8]\n"
-    "       shlkit screen from-text IN OUT [--attr HEX] [--cp437|--utf8]\n"
+    "usage: shlkit screen from-ansi IN OUT [--cp437|--utf8] [--format scn|ans|txt]\n"
+    "       shlkit screen from-text IN OUT [--attr HEX] [--cp437|--utf8] [--format scn|ans|txt]\n"
     "       shlkit screen to-ansi IN OUT\n"
     "       shlkit screen to-png IN OUT\n"
     "\n"
@@ -49,6 +50,11 @@ const char kScreenUsage[] =
     "IN of to-ansi and to-png is loaded as the shell loads its files (stored or \"CMP1\"), so\n"
     "it holds at most 65535 bytes; IN of from-ansi and from-text at most 1048576 bytes. A\n"
     "larger IN is refused before it is read.\n"
+    "OUT - is standard output (./- a file named -). from-ansi and from-text write a\n"
+    "ScreenImage, or, with --format ans or txt, the screen as an ANSI or text picture;\n"
+    "to standard output the ANSI picture unless --format says otherwise. On a terminal a\n"
+    "picture (and to-ansi's art) comes in the terminal's character set, and ScreenImages\n"
+    "and PNG pictures are refused.\n"
     "Exit codes: 0 done, 1 bad input, 2 bad usage.\n";
 
 std::string Count(size_t count, const std::string& thing) {
@@ -86,7 +92,14 @@ void ReportUnmapped(const std::string& in, const ScreenSource& source) {
   if (source.unmapped > 0) Complain(in + ": " + DescribeUnmapped(source));
 }
 
-int FromAnsi(const std::string& in, const std::string& out, SourceCharset charset) {
+// A made screen as OUT asks: a ScreenImage, or a picture to look at (in the terminal's own
+// character set when OUT is the terminal, where a ScreenImage is refused).
+bool WriteMadeScreen(const ScreenCells& screen, const std::string& out, OutputFormat format) {
+  if (format == OutputFormat::Scn) return WriteFileWhole(out, ScreenImageBytes(screen));
+  return WriteFileWhole(out, CellsAsText(screen.bytes.data(), format == OutputFormat::Ans, GoesToTerminal(out)));
+}
+
+int FromAnsi(const std::string& in, const std::string& out, SourceCharset charset, OutputFormat format) {
   std::string ansi;
   if (!ReadRawFile(in, ansi, kLargestScreenSource)) return kExitBadInput;
   const AnsiImport imported = ScreenFromAnsi(ansi, charset);
@@ -96,23 +109,27 @@ int FromAnsi(const std::string& in, const std::string& out, SourceCharset charse
   ReportUnmapped(in, imported.source);
   if (imported.droppedCharacters > 0)
     Complain(in + ": " + Count(imported.droppedCharacters, "character") + " below row 25 dropped");
-  return WriteFileWhole(out, ScreenImageBytes(imported.screen)) ? kExitDone : kExitBadInput;
+  return WriteMadeScreen(imported.screen, out, format) ? kExitDone : kExitBadInput;
 }
 
-int FromText(const std::string& in, const std::string& out, uint8_t attribute, SourceCharset charset) {
+int FromText(const std::string& in, const std::string& out, uint8_t attribute, SourceCharset charset,
+             OutputFormat format) {
   std::string text;
   if (!ReadRawFile(in, text, kLargestScreenSource)) return kExitBadInput;
   const TextImport imported = ScreenFromText(text, attribute, charset);
   ReportUnmapped(in, imported.source);
   if (imported.linesCut > 0) Complain(in + ": " + Count(imported.linesCut, "line") + " cut at 80 characters");
   if (imported.linesDropped > 0) Complain(in + ": " + Count(imported.linesDropped, "line") + " after the 25th dropped");
-  return WriteFileWhole(out, ScreenImageBytes(imported.screen)) ? kExitDone : kExitBadInput;
+  return WriteMadeScreen(imported.screen, out, format) ? kExitDone : kExitBadInput;
 }
 
 int ToAnsi(const std::string& in, const std::string& out) {
   ScreenCells screen;
   if (!LoadScreenImage(in, screen)) return kExitBadInput;
-  return WriteFileWhole(out, ScreenToAnsi(screen)) ? kExitDone : kExitBadInput;
+  // A terminal is shown the picture in its own character set; anywhere else it is ANSI art in
+  // PC characters that from-ansi reads back.
+  const std::string ansi = GoesToTerminal(out) ? CellsAsText(screen.bytes.data(), true, true) : ScreenToAnsi(screen);
+  return WriteFileWhole(out, ansi) ? kExitDone : kExitBadInput;
 }
 
 int ToPng(const std::string& in, const std::string& out) {
@@ -141,6 +158,7 @@ int CmdScreen(int argc, char** argv) {
   uint8_t attribute = kDefaultScreenAttribute;
   bool attributeGiven = false;
   SourceCharset charset = SourceCharset::Detect;
+  std::string formatOption;
   std::string paths[2];
   int pathCount = 0;
   for (int i = 1; i < argc; ++i) {
@@ -150,6 +168,12 @@ int CmdScreen(int argc, char** argv) {
       if (!ParseAttribute(argv[++i], attribute))
         return BadUsage(std::string("--attr takes one or two hexadecimal digits, not '") + argv[i] + "'");
       attributeGiven = true;
+    } else if (arg == "--format") {
+      if (i + 1 >= argc) return BadUsage("--format needs a value");
+      formatOption = argv[++i];
+      const OutputFormat named = FormatNamed(formatOption);
+      if (named != OutputFormat::Scn && named != OutputFormat::Ans && named != OutputFormat::Txt)
+        return BadUsage("--format takes scn, ans or txt, not '" + formatOption + "'");
     } else if (arg == "--cp437" || arg == "--utf8") {
       const SourceCharset chosen = arg == "--utf8" ? SourceCharset::Utf8 : SourceCharset::Cp437;
       if (charset != SourceCharset::Detect && charset != chosen) return BadUsage("--cp437 and --utf8 exclude each other");
@@ -168,12 +192,23 @@ int CmdScreen(int argc, char** argv) {
   if (attributeGiven && action != "from-text") return BadUsage("--attr belongs to from-text only");
   if (charset != SourceCharset::Detect && action != "from-ansi" && action != "from-text")
     return BadUsage("--cp437 and --utf8 belong to from-ansi and from-text");
+  const bool makes = action == "from-ansi" || action == "from-text";
+  if (!formatOption.empty() && !makes) return BadUsage("--format belongs to from-ansi and from-text");
+  // What a made screen is written as: --format; else the picture on standard output and a
+  // ScreenImage anywhere else.
+  const OutputFormat format = !formatOption.empty()               ? FormatNamed(formatOption)
+                              : NamesStandardOutput(paths[1]) ? OutputFormat::Ans
+                                                              : OutputFormat::Scn;
+  if (GoesToTerminal(paths[1]) && (action == "to-png" || (makes && format == OutputFormat::Scn))) {
+    Complain(RefusedOnTerminal(paths[1]));
+    return kExitBadUsage;
+  }
   if (action == "to-png" && !PngOutputBuiltIn()) {
     Complain(paths[1] + ": " + kNoPngOutput);
     return kExitBadUsage;
   }
-  if (action == "from-ansi") return FromAnsi(paths[0], paths[1], charset);
-  if (action == "from-text") return FromText(paths[0], paths[1], attribute, charset);
+  if (action == "from-ansi") return FromAnsi(paths[0], paths[1], charset, format);
+  if (action == "from-text") return FromText(paths[0], paths[1], attribute, charset, format);
   if (action == "to-ansi") return ToAnsi(paths[0], paths[1]);
   return ToPng(paths[0], paths[1]);
 }

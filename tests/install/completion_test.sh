@@ -18,9 +18,11 @@ shlkit |1|pack unpack render show print lib screen check init convert --help|MEN
 shlkit sc|1|screen|show check
 shlkit lib |2|create list extract|pack MENU.SHL
 shlkit screen to|2|to-ansi to-png|from-ansi
-shlkit screen from-text in out --|5|--attr --cp437 --utf8|--mode --out
+shlkit screen from-text in out --|5|--attr --cp437 --utf8 --format|--mode --out
+shlkit screen from-ansi in - --format |6|scn ans txt|png
 shlkit screen from-ansi in out --|5|--cp437 --utf8|--attr
-shlkit render MENU.SHL --|3|--background --mode --page --out|--attr
+shlkit render MENU.SHL --|3|--background --mode --page --out --format|--attr
+shlkit render MENU.SHL --out - --format |6|bin scn txt ans png|MENU.SHL
 shlkit render MENU.SHL --mode |4|menu paged anykey enter-esc key-esc one-two-esc|MENU.SHL
 shlkit render MENU.SHL --mode one|4|one-two-esc|paged
 shlkit show MENU.SHL --|3|--background --mode|--page --out
