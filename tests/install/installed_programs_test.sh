@@ -8,6 +8,9 @@ set -euo pipefail
 cmake=$1
 build=$2
 source=$3
+# The sanitizers compile source file names into the programs for their reports: a sanitizer
+# build's programs are not checked for them (its other files are).
+sanitized=${4:-0}
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/textshell-install.XXXXXX")
 server="textshell-install-$$"
@@ -46,7 +49,9 @@ done
 # a package strips it).
 while IFS= read -r -d '' file; do
   case $(head -c 4 "$file" | od -An -c | tr -d ' ') in
-    177ELF) objcopy --strip-debug "$file" "$work/stripped"; probe="$work/stripped" ;;
+    177ELF)
+      [ "$sanitized" = 1 ] && continue
+      objcopy --strip-debug "$file" "$work/stripped"; probe="$work/stripped" ;;
     *) if [ "${file%.gz}" != "$file" ]; then gzip -dc "$file" > "$work/unzipped"; probe="$work/unzipped"; else probe=$file; fi ;;
   esac
   for folder in "$build" "$source"; do
