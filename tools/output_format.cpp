@@ -6,6 +6,7 @@
 #include "platform/pc_glyphs.h"
 #include "platform/screen_picture.h"
 #include "platform/terminal_profile.h"
+#include "tools/shlkit_io.h"
 
 namespace {
 
@@ -47,11 +48,12 @@ OutputFormat FormatOfEnding(const std::string& path) {
   return OutputFormat::Unknown;
 }
 
-bool NamesStandardOutput(const std::string& out) {
-  return out == "-" || out == "/dev/stdout" || out == "/dev/fd/1";
-}
+bool NamesStandardOutput(const std::string& out) { return NamedDescriptor(out) == STDOUT_FILENO; }
 
-bool GoesToTerminal(const std::string& out) { return NamesStandardOutput(out) && isatty(STDOUT_FILENO) == 1; }
+bool GoesToTerminal(const std::string& out) {
+  const int descriptor = NamedDescriptor(out);
+  return descriptor >= 0 && isatty(descriptor) == 1;
+}
 
 OutputFormat ChooseFormat(const std::string& out, const std::string& option, OutputFormat forStandardOutput) {
   const OutputFormat byEnding = FormatOfEnding(out);

@@ -13,7 +13,7 @@ OutputFormat FormatOfEnding(const std::string& path);
 
 // True when OUT is "-", /dev/stdout or /dev/fd/1.
 bool NamesStandardOutput(const std::string& out);
-// True when OUT is standard output and that is a terminal.
+// True when OUT names a descriptor (standard output among them) that is a terminal.
 bool GoesToTerminal(const std::string& out);
 
 // OUT's ending, else `option` (empty: no --format given), else `forStandardOutput` when OUT is

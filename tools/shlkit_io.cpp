@@ -112,17 +112,6 @@ bool WriteAll(int fd, const std::string& bytes) {
   return true;
 }
 
-// The descriptor that an OUT names when it names standard output or an open descriptor, else
-// -1: those are written where they stand, so that appending and pipes work.
-int NamedDescriptor(const std::string& path) {
-  if (path == "-" || path == "/dev/stdout") return STDOUT_FILENO;
-  const std::string prefix = "/dev/fd/";
-  if (path.size() <= prefix.size() || path.compare(0, prefix.size(), prefix) != 0) return -1;
-  const std::string digits = path.substr(prefix.size());
-  if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) return -1;
-  return std::stoi(digits);
-}
-
 // Paths removed when a signal ends the program while a file is being written. Fixed buffers,
 // since the handler may use nothing else.
 char g_pendingTemporary[PATH_MAX + 1];
@@ -239,4 +228,13 @@ bool WriteFileWhole(const std::string& path, const std::string& bytes) {
     return false;
   }
   return true;
+}
+
+int NamedDescriptor(const std::string& path) {
+  if (path == "-" || path == "/dev/stdout") return STDOUT_FILENO;
+  const std::string prefix = "/dev/fd/";
+  if (path.size() <= prefix.size() || path.compare(0, prefix.size(), prefix) != 0) return -1;
+  const std::string digits = path.substr(prefix.size());
+  if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) return -1;
+  return std::stoi(digits);
 }

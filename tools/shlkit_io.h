@@ -26,6 +26,10 @@ constexpr size_t kLargestLibrary = 16 << 20;
 // bytes: a regular file at once, by its length; anything else once `bound` bytes are read.
 bool ReadRawFile(const std::string& path, std::string& bytes, size_t bound);
 
+// The descriptor that OUT names: 1 for "-" and /dev/stdout, N for /dev/fd/N; -1 for any other
+// OUT. Those are written where they stand, so that appending and pipes work.
+int NamedDescriptor(const std::string& path);
+
 // Writes OUT. "-", /dev/stdout and /dev/fd/N are written through that descriptor; a FIFO or
 // a device is written straight; a regular file (a link followed to its target) is replaced
 // whole or not at all, through a temporary file beside it that keeps the old mode and owner.

@@ -86,11 +86,11 @@ void Type(PtyRun& run, const std::string& keys) {
   ASSERT_EQ(write(run.master, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
 }
 
-int Finish(PtyRun& run) {
+int Finish(PtyRun& run, int patienceMs) {
   int status = 0;
   for (int waited = 0;; waited += 20) {
     if (waitpid(run.child, &status, WNOHANG) == run.child) break;
-    if (waited > kPatienceMs) {
+    if (waited > patienceMs) {
       ADD_FAILURE() << "child still running";
       kill(run.child, SIGKILL);
       waitpid(run.child, &status, 0);

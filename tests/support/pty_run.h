@@ -31,9 +31,9 @@ bool ReadUntil(PtyRun& run, const std::string& text, int times = 1);
 
 void Type(PtyRun& run, const std::string& keys);
 
-// Waits for the child to end (killing it after a while), reading the screen all along; the
-// wait status.
-int Finish(PtyRun& run);
+// Waits for the child to end (killing it after `patienceMs`), reading the screen all along;
+// the wait status.
+int Finish(PtyRun& run, int patienceMs = 5000);
 
 void ExpectModesAsFound(const PtyRun& run);
 

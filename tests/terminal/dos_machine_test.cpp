@@ -81,24 +81,6 @@ PtyRun StartShell(const DataFolder& folder, const std::vector<std::string>& args
   });
 }
 
-// Waits for the child's end for as long as the DOS machine may need; the wait status.
-int WaitLong(PtyRun& run) {
-  int status = 0;
-  for (int waited = 0;; waited += 20) {
-    if (waitpid(run.child, &status, WNOHANG) == run.child) break;
-    if (waited > kDosMachinePatienceMs) {
-      ADD_FAILURE() << "still running";
-      kill(run.child, SIGKILL);
-      waitpid(run.child, &status, 0);
-      break;
-    }
-    ReadSome(run, 20);
-  }
-  while (ReadSome(run, 0)) {
-  }
-  return status;
-}
-
 struct GameCase {
   const char* name;
   std::string program;
@@ -120,7 +102,7 @@ TEST_P(DosGame, RunsOnTheDosMachineWithTheShellsTail) {
   PtyRun run = StartShell(folder, c.args, {});
   ASSERT_TRUE(ReadUntil(run, "MENU OF THE TEST"));
   Type(run, "5");
-  const int status = WaitLong(run);
+  const int status = Finish(run, kDosMachinePatienceMs);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   std::string tail;
   ASSERT_TRUE(folder.Read("TAIL.TXT", tail)) << "the DOS program did not run; the terminal showed:\n" << run.output;
@@ -162,7 +144,7 @@ TEST_P(DosGameRefused, EndsWithTheMessageAndWhyAndStartsNothing) {
   PtyRun run = StartShell(folder, c.args, c.changes);
   ASSERT_TRUE(ReadUntil(run, "MENU OF THE TEST"));
   Type(run, "5");
-  const int status = WaitLong(run);
+  const int status = Finish(run, kDosMachinePatienceMs);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_NE(run.output.find("SHELL ERROR : Couldn't find executable GAME.EXE"), std::string::npos) << run.output;
   // The reason starts on the row below the message; a long one wraps at column 80.
@@ -199,7 +181,7 @@ TEST(DosViewer, OurOwnTxtviewRunsInstead) {
   PtyRun run = StartShell(folder, {}, {});
   ASSERT_TRUE(ReadUntil(run, "MENU OF THE TEST"));
   Type(run, "\x1b");
-  const int status = WaitLong(run);
+  const int status = Finish(run, kDosMachinePatienceMs);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
   EXPECT_NE(run.output.find("TXTVIEW ERROR : Error openning file."), std::string::npos) << run.output;
   std::string tail;
