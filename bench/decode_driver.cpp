@@ -11,8 +11,8 @@
 #include "bench/demo_folder.h"
 #include "loader/lzh.h"
 #include "loader/shell_streams.h"
-#include "tools/lzh_encoder.h"
-#include "tools/lzss_encoder.h"
+#include "tools/encode/lzh_encoder.h"
+#include "tools/encode/lzss_encoder.h"
 #include "viewer/lzss.h"
 
 namespace {

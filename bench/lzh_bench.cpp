@@ -7,7 +7,7 @@
 #include "bench/bench_data.h"
 #include "loader/lzh.h"
 #include "loader/shell_streams.h"
-#include "tools/lzh_encoder.h"
+#include "tools/encode/lzh_encoder.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "bench/bench_data.h"
 #include "bench/demo_folder.h"
 #include "platform/files.h"
-#include "tools/lzss_encoder.h"
+#include "tools/encode/lzss_encoder.h"
 #include "viewer/lzss.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // shlkit's ANSI import over any bytes; what it reads must write back to the same screen.
 #include "fuzz/fuzz_input.h"
-#include "tools/screen_ansi.h"
+#include "tools/screen/screen_ansi.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzInput in{data, size, 0};

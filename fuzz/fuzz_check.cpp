@@ -1,6 +1,6 @@
 // shlkit check on any document, in each of the three roles a document plays.
 #include "fuzz/fuzz_input.h"
-#include "tools/check_document.h"
+#include "tools/check/check_document.h"
 
 namespace {
 

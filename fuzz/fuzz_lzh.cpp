@@ -8,7 +8,7 @@
 #include "loader/shell_streams.h"
 #include "platform/headless.h"
 #include "platform/start.h"
-#include "tools/lzh_encoder.h"
+#include "tools/encode/lzh_encoder.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "fuzz/fuzz_input.h"
 #include "platform/headless.h"
 #include "platform/start.h"
-#include "tools/lzss_encoder.h"
+#include "tools/encode/lzss_encoder.h"
 #include "viewer/lzss.h"
 
 namespace {

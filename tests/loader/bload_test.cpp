@@ -8,7 +8,7 @@
 #include "tests/support/recorded_fatal_error.h"
 #include "tests/loader/temp_folder.h"
 #include "tests/loader/test_data.h"
-#include "tools/lzh_encoder.h"
+#include "tools/encode/lzh_encoder.h"
 
 namespace {
 

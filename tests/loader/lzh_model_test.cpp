@@ -13,7 +13,7 @@
 #include "loader/shell_streams.h"
 #include "tests/support/test_platform.h"
 #include "tests/loader/test_data.h"
-#include "tools/lzh_encoder.h"
+#include "tools/encode/lzh_encoder.h"
 
 namespace {
 

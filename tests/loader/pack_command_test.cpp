@@ -9,8 +9,8 @@
 #include "tests/support/recorded_fatal_error.h"
 #include "tests/loader/temp_folder.h"
 #include "tests/loader/test_data.h"
-#include "tools/lzh_encoder.h"
-#include "tools/shlkit_commands.h"
+#include "tools/encode/lzh_encoder.h"
+#include "tools/commands/shlkit_commands.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/screen_ansi.h"
+#include "tools/screen/screen_ansi.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "tests/support/test_platform.h"
 #include "platform/farheap.h"
 #include "tests/malformed/malformed_support.h"
-#include "tools/lzh_encoder.h"
+#include "tools/encode/lzh_encoder.h"
 
 namespace {
 

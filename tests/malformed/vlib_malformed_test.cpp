@@ -10,7 +10,7 @@
 #include "tests/support/test_platform.h"
 #include "platform/farheap.h"
 #include "tests/malformed/malformed_support.h"
-#include "tools/lzss_encoder.h"
+#include "tools/encode/lzss_encoder.h"
 #include "viewer/vlib.h"
 
 namespace {

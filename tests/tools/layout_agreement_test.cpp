@@ -12,7 +12,7 @@
 #include "tests/present/present_fixture.h"
 #include "tests/support/recorded_fatal_error.h"
 #include "tests/support/test_platform.h"
-#include "tools/check_layout.h"
+#include "tools/check/check_layout.h"
 
 namespace {
 

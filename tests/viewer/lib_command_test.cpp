@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/test_platform.h"
-#include "tools/shlkit_commands.h"
+#include "tools/commands/shlkit_commands.h"
 #include "viewer_test_support.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "loader/byte_streams.h"
 #include "tests/support/test_platform.h"
-#include "tools/lzss_encoder.h"
+#include "tools/encode/lzss_encoder.h"
 #include "viewer/lzss.h"
 #include "viewer_test_support.h"
 

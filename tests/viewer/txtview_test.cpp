@@ -9,7 +9,7 @@
 #include "tests/support/test_platform.h"
 #include "platform/console.h"
 #include "platform/video.h"
-#include "tools/vlib_writer.h"
+#include "tools/encode/vlib_writer.h"
 #include "viewer/txtview.h"
 #include "viewer_test_support.h"
 

@@ -8,7 +8,7 @@
 
 #include "loader/byte_streams.h"
 #include "tests/support/test_platform.h"
-#include "tools/vlib_writer.h"
+#include "tools/encode/vlib_writer.h"
 #include "viewer/vlib.h"
 #include "viewer_test_support.h"
 

@@ -1,0 +1,177 @@
+#include "tools/check/check_folder.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/dos_host.h"
+#include "platform/dos_program.h"
+#include "platform/files.h"
+#include "tools/check/check_document.h"
+#include "tools/check/check_load.h"
+#include "tools/screen/screen_image.h"
+
+namespace {
+
+// The shell's data files in the order in which it loads them.
+constexpr const char* kShellFiles[] = {"BKGND.SHL",  "MENU.SHL",  "PRODUCTS.SHL", "INSTRUCT.SHL",
+                                       "QUICK.SHL",  "ORDER.SHL", "NAME.SHL"};
+constexpr const char* kBackground = "BKGND.SHL";
+constexpr const char* kGameName = "NAME.SHL";
+constexpr const char* kLibrary = "LAST.SHL";
+constexpr const char* kClosingScreen = "ENDSCN.SCN";
+constexpr const char* kViewer = "TXTVIEW.EXE";
+constexpr size_t kLongestGameName = 8;
+
+std::string Join(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
+  return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// The file that DOS would open for `name` in `folder` (letter case aside); empty when none.
+std::string FindFile(const std::string& folder, const std::string& name) {
+  const std::string path = DosResolveName(Join(folder, name).c_str());
+  return IsRegularFile(path) ? path : std::string();
+}
+
+// Why FindFile found nothing: the programs open only regular files.
+std::string NotFound(const std::string& folder, const std::string& name) {
+  struct stat info;
+  return stat(DosResolveName(Join(folder, name).c_str()).c_str(), &info) == 0 ? "not a regular file" : "missing";
+}
+
+// A DOS program runs on the DOS machine, which needs no execute bit; the viewer gives way to
+// our own txtview beside start.
+void CheckDosProgram(const std::string& found, const std::string& name, bool isViewer, CheckReport& report) {
+  if (isViewer) {
+    AddFileFinding(report, found, Severity::Note,
+                   "a DOS program: start runs the txtview beside it instead (the DOS machine, dosbox, when there is "
+                   "none)");
+    return;
+  }
+  if (!IsDosProgramName(name)) {
+    AddFileFinding(report, found, Severity::Error,
+                   "a DOS program whose name is not a DOS program's (up to 8 letters or digits, then .EXE or .COM): "
+                   "the shell cannot start it");
+    return;
+  }
+  AddFileFinding(report, found, Severity::Note,
+                 "a DOS program: the shell starts it on the DOS machine (dosbox), with the data folder as drive C");
+  if (FindOnPath("dosbox", std::getenv("PATH")).empty())
+    AddFileFinding(report, found, Severity::Warning,
+                   "no DOS machine is installed to run it: install the dosbox package");
+}
+
+void CheckProgram(const std::string& folder, const std::string& name, const std::string& role, CheckReport& report) {
+  const std::string found = FindFile(folder, name);
+  if (found.empty()) {
+    AddFileFinding(report, Join(folder, name), Severity::Error, NotFound(folder, name) + ": " + role + " cannot be started");
+    return;
+  }
+  if (IsDosProgram(found, ReadProgramFile(found))) {
+    CheckDosProgram(found, name, name == kViewer, report);
+    return;
+  }
+  if (access(found.c_str(), X_OK) != 0)
+    AddFileFinding(report, found, Severity::Error, "not executable: " + role + " cannot be started");
+}
+
+void CheckBackground(const std::string& file, const ShellLoad& load, CheckReport& report) {
+  if (load.bytes.size() < kScreenImageBytes)
+    AddFileFinding(report, file, Severity::Error,
+                   std::to_string(load.bytes.size()) + " bytes: the background is a ScreenImage of " +
+                       std::to_string(kScreenImageBytes) + " (a 7-byte header and 4000 bytes of cells)");
+}
+
+// True when the name can make the game's executable name.
+bool CheckGameName(const std::string& file, const ShellLoad& load, CheckReport& report) {
+  const std::string& name = load.bytes;
+  if (name.size() > kLongestGameName) {
+    AddFileFinding(report, file, Severity::Error,
+                   std::to_string(name.size()) + " bytes; the shell stops with \"SHELL ERRROR : Executable name "
+                   "longer than 8 characters.\"");
+    return false;
+  }
+  for (const char ch : name) {
+    if (static_cast<uint8_t>(ch) <= ' ' || ch == 0x7F || ch == '/') {
+      AddFileFinding(report, file, Severity::Error,
+                     "the game's name \"" + name + "\" holds a blank, a line end, a control byte or \"/\": the "
+                     "shell would start \"" + name + ".EXE\" (write the name alone, with no line end)");
+      return false;
+    }
+  }
+  return true;
+}
+
+void CheckClosingScreen(const std::string& folder, CheckReport& report) {
+  const std::string found = FindFile(folder, kLibrary);
+  if (found.empty()) {
+    AddFileFinding(report, Join(folder, kLibrary), Severity::Error,
+                   NotFound(folder, kLibrary) + ": the viewer stops with \"TXTVIEW ERROR : Error openning file.\"");
+    return;
+  }
+  const ViewerLoad load = LoadLikeTheViewer(found, kClosingScreen);
+  const std::string chunk = std::string(" (chunk ") + kClosingScreen + ")";
+  if (!load.stopMessage.empty()) {
+    AddFileFinding(report, found, Severity::Error, "the viewer stops with \"" + load.stopMessage + "\"" + chunk);
+  } else if (!load.loaded) {
+    AddFileFinding(report, found, Severity::Error,
+                   std::string("the viewer stops with \"Error loading TEXT_SCEENS\": no chunk ") + kClosingScreen +
+                       ", or its data is cut short");
+  } else if (load.size < kScreenImageBytes || load.written < kScreenImageBytes) {
+    AddFileFinding(report, found, Severity::Error,
+                   std::string(kClosingScreen) + " fills " + std::to_string(std::min(load.size, load.written)) +
+                       " bytes; the closing screen is a ScreenImage of " + std::to_string(kScreenImageBytes));
+  }
+}
+
+}  // namespace
+
+void CheckFolder(const std::string& folder, CheckReport& report) {
+  std::vector<std::string> paths;
+  std::vector<std::string> names;
+  for (const char* name : kShellFiles) {
+    const std::string found = FindFile(folder, name);
+    if (found.empty()) {
+      AddFileFinding(report, Join(folder, name), Severity::Error,
+                     NotFound(folder, name) + ": the shell stops with \"SHELL ERROR : Can't load file " + name + ".\"");
+      continue;
+    }
+    paths.push_back(found);
+    names.push_back(name);
+  }
+  const std::vector<ShellLoad> loads = LoadLikeTheShell(paths);
+  bool gameNamed = false;
+  std::string gameName;
+  for (size_t i = 0; i < paths.size(); ++i) {
+    const ShellLoad& load = loads[i];
+    const std::string& name = names[i];
+    if (!load.stopMessage.empty()) {
+      AddFileFinding(report, paths[i], Severity::Error, "loading it stops the shell with \"" + load.stopMessage + "\"");
+      continue;
+    }
+    if (!load.loaded) {
+      AddFileFinding(report, paths[i], Severity::Error,
+                     "the shell cannot load it and stops with \"SHELL ERROR : Can't load file " + name + ".\"");
+      continue;
+    }
+    if (name == kBackground) {
+      CheckBackground(paths[i], load, report);
+    } else if (name == kGameName) {
+      gameNamed = CheckGameName(paths[i], load, report);
+      gameName = load.bytes;
+    } else {
+      CheckDocument(paths[i], load.bytes, RoleOfDocument(name), report);
+    }
+  }
+  if (gameNamed) CheckProgram(folder, gameName + ".EXE", "the game", report);
+  CheckProgram(folder, kViewer, "the closing screen's viewer", report);
+  CheckClosingScreen(folder, report);
+}

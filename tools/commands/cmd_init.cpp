@@ -1,0 +1,137 @@
+// shlkit init: a starter data folder that the shell runs as it is, with the sources that
+// make it beside the files, for an author to edit.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "loader/byte_streams.h"
+#include "tools/encode/convert_utf8.h"
+#include "tools/screen/screen_ansi.h"
+#include "tools/commands/shlkit_commands.h"
+#include "tools/commands/shlkit_io.h"
+#include "tools/starter/starter_screens.h"
+#include "tools/starter/starter_texts.h"
+#include "tools/encode/vlib_writer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kInitUsage[] =
+    "usage: shlkit init DIR\n"
+    "\n"
+    "Makes DIR (which must not exist, or be empty) a data folder that `start` runs and\n"
+    "`shlkit check` passes: the seven files of the shell (BKGND.SHL, MENU.SHL, QUICK.SHL,\n"
+    "INSTRUCT.SHL, PRODUCTS.SHL, ORDER.SHL, NAME.SHL), LAST.SHL with the closing screen,\n"
+    "TXTVIEW.EXE (a copy of the txtview beside this shlkit) and GAME.EXE, a stand-in game\n"
+    "that shows the arguments it gets. Beside them lie their sources, to edit: the\n"
+    "documents in UTF-8 (menu.txt, quick.txt, instruct.txt, products.txt, order.txt), the\n"
+    "screens as ANSI art in UTF-8 (background.ans, closing.ans), and rebuild.sh, which\n"
+    "makes the files again from them. INSTRUCT.SHL shows every markup code.\n"
+    "\n"
+    "Exit codes: 0 done, 1 bad input (DIR not empty, no txtview), 2 bad usage.\n";
+
+const char kRebuildScript[] = R"sh(#!/bin/sh
+# Makes the shell's files again from the sources beside them, then checks the folder.
+# shlkit is taken from PATH, or from $SHLKIT.
+set -e
+cd "$(dirname "$0")"
+shlkit=${SHLKIT:-shlkit}
+"$shlkit" convert menu.txt MENU.SHL
+"$shlkit" convert quick.txt QUICK.SHL
+"$shlkit" convert instruct.txt INSTRUCT.SHL
+"$shlkit" convert products.txt PRODUCTS.SHL
+"$shlkit" convert order.txt ORDER.SHL
+"$shlkit" screen from-ansi background.ans BKGND.SHL
+"$shlkit" screen from-ansi closing.ans closing.scn
+"$shlkit" lib create LAST.SHL ENDSCN.SCN=closing.scn:lzss
+rm closing.scn
+"$shlkit" check .
+)sh";
+
+struct StarterFile {
+  std::string name;
+  std::string bytes;
+  bool program = false;
+};
+
+// The folder's files, made in memory; false (with a message) when one cannot be made.
+bool MakeStarterFiles(const fs::path& viewer, std::vector<StarterFile>& files) {
+  for (const StarterDocument& document : kStarterDocuments) {
+    std::string pc;
+    if (!ConvertUtf8ToPc(document.text, pc).empty()) {
+      Complain(std::string("the starter's ") + document.source + " has characters the PC cannot show");
+      return false;
+    }
+    files.push_back({document.source, document.text});
+    files.push_back({document.name, pc});
+  }
+  const std::string background = StarterBackgroundAnsi();
+  const std::string closing = StarterClosingAnsi();
+  files.push_back({"background.ans", background});
+  files.push_back({"BKGND.SHL", ScreenImageBytes(ScreenFromAnsi(background, SourceCharset::Utf8).screen)});
+  files.push_back({"closing.ans", closing});
+  std::string library;
+  std::string problem;
+  const VlibChunk chunk{"ENDSCN.SCN", ScreenImageBytes(ScreenFromAnsi(closing, SourceCharset::Utf8).screen),
+                        COMPRESS_LZSS};
+  if (!VlibBuild({chunk}, library, problem)) {
+    Complain("LAST.SHL: " + problem);
+    return false;
+  }
+  files.push_back({"LAST.SHL", library});
+  files.push_back({"NAME.SHL", kStarterGameName});
+  files.push_back({"GAME.EXE", kStarterGameScript, true});
+  files.push_back({"rebuild.sh", kRebuildScript, true});
+  std::string txtview;
+  // The viewer is our own program: the bound only keeps a wrong file from filling memory.
+  constexpr size_t kLargestViewer = size_t{256} << 20;
+  if (!ReadRawFile(viewer.string(), txtview, kLargestViewer)) return false;
+  files.push_back({"TXTVIEW.EXE", txtview, true});
+  return true;
+}
+
+}  // namespace
+
+int CmdInit(int argc, char** argv) {
+  for (int i = 0; i < argc; ++i) {
+    if (IsHelp(argv[i])) {
+      std::fputs(kInitUsage, stdout);
+      return kExitDone;
+    }
+  }
+  if (argc != 1 || (argv[0][0] == '-' && argv[0][1] != '\0')) {
+    Complain(argc == 1 ? std::string("unknown option '") + argv[0] + "'" : "init takes one folder");
+    std::fputs(kInitUsage, stderr);
+    return kExitBadUsage;
+  }
+  const fs::path folder = argv[0];
+  std::error_code error;
+  if (fs::exists(folder, error) && (!fs::is_directory(folder, error) || !fs::is_empty(folder, error))) {
+    Complain(folder.string() + " is not an empty folder; init writes only into a new or empty one");
+    return kExitBadInput;
+  }
+  // The viewer that the folder gets is the one built beside this shlkit.
+  const fs::path viewer = fs::read_symlink("/proc/self/exe", error).parent_path() / "txtview";
+  if (error || !fs::is_regular_file(viewer, error)) {
+    Complain("no txtview beside this shlkit (" + viewer.string() + ") to copy as TXTVIEW.EXE");
+    return kExitBadInput;
+  }
+  std::vector<StarterFile> files;
+  if (!MakeStarterFiles(viewer, files)) return kExitBadInput;
+  fs::create_directories(folder, error);
+  if (error) {
+    Complain("cannot make " + folder.string() + ": " + error.message());
+    return kExitBadInput;
+  }
+  for (const StarterFile& file : files) {
+    const fs::path path = folder / file.name;
+    if (!WriteFileWhole(path.string(), file.bytes)) return kExitBadInput;
+    if (file.program) fs::permissions(path, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
+                                      fs::perm_options::add, error);
+  }
+  std::printf("%s: a starter data folder; run start in it, edit the sources, then ./rebuild.sh\n",
+              folder.string().c_str());
+  return kExitDone;
+}

@@ -1,9 +1,0 @@
-// The picture writer of a shlkit built without libansilove: every request is refused.
-#include "tools/screen_png.h"
-
-bool PngOutputBuiltIn() { return false; }
-
-bool ScreenToPng(const ScreenCells&, std::string&, std::string& problem) {
-  problem = kNoPngOutput;
-  return false;
-}
