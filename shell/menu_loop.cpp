@@ -8,6 +8,7 @@
 #include "platform/keyboard.h"
 #include "platform/process.h"
 #include "present/text_presenter.h"
+#include "shell/data_files.h"
 #include "shell/dialog_texts.h"
 #include "shell/escaped.h"
 #include "shell/prepare_text.h"
@@ -145,9 +146,9 @@ std::string FailureLine() {
 }
 
 [[noreturn]] void Leave(const std::vector<std::string>& shellArgs) {
-  const std::vector<std::string> args = {shellArgs.empty() ? std::string("start") : shellArgs[0], "LAST.SHL",
-                                         "ENDSCN.SCN"};
-  ProcessExecv("TXTVIEW.EXE", args);
+  const std::vector<std::string> args = {shellArgs.empty() ? std::string("start") : shellArgs[0], kClosingLibrary,
+                                         kClosingScreenChunk};
+  ProcessExecv(kViewerProgram, args);
   FatalError("SHELL ERROR : Couldn't find executable %s.\n%s", "TXTVIEW.EXE", FailureLine().c_str());
 }
 

@@ -63,7 +63,7 @@ int BadUsage(const std::string& message) {
 bool ParsePage(const char* text, int& page) {
   char* end = nullptr;
   const long value = std::strtol(text, &end, 10);
-  if (end == text || *end != '\0' || value < 1 || value > kMaxPageEntries) return false;
+  if (end == text || *end != '\0' || value < 1 || value > kMostPages) return false;
   page = static_cast<int>(value);
   return true;
 }
@@ -91,7 +91,8 @@ int ParseRequest(int argc, char** argv, RenderRequest& request, bool& helpShown)
         return BadUsage("--format takes bin, scn, txt, ans or png, not '" + request.formatOption + "'");
     } else if (arg == "--page") {
       if (!ParsePage(argv[++i], request.page))
-        return BadUsage(std::string("--page takes a page number from 1 to 40, not '") + argv[i] + "'");
+        return BadUsage("--page takes a page number from 1 to " + std::to_string(kMostPages) + ", not '" + argv[i] +
+                        "'");
     } else if (arg == "--mode") {
       const std::string name = argv[++i];
       if (!ModeByName(name, request.mode)) return BadUsage("unknown mode '" + name + "'");
