@@ -2,11 +2,13 @@
 # Runs two shlkit builds over the fuzz corpora of the two loaders and compares what they do:
 # every BLoad input through `shlkit unpack`, every library input through `shlkit lib list`
 # and `shlkit lib extract` of each chunk name the list shows (and of the name the harness
-# would ask for). Standard output, standard error, exit code and the file written must match.
+# would ask for). Standard output, standard error, exit code and the file written must match,
+# except where scripts/compare_expected_differences.tsv lists the difference (program shlkit,
+# cases "unpack INPUT", "lib list INPUT", "lib extract INPUT 'NAME'").
 #
 #   scripts/compare_decoders.sh OLD_SHLKIT NEW_SHLKIT
 #
-# Prints the counts and each difference; exit code 0 when nothing differs, 1 otherwise.
+# Prints the counts and each difference; exit code 0 when every difference is expected, 1 otherwise.
 set -euo pipefail
 if [ $# -ne 2 ]; then
   echo "usage: scripts/compare_decoders.sh OLD_SHLKIT NEW_SHLKIT" >&2
@@ -21,6 +23,7 @@ trap 'rm -rf "$scratch"' EXIT
 
 runs=0
 differences=0
+expected=0
 
 # run_both WHAT INPUT ARGS...: runs each shlkit in a folder of its own, on a copy of INPUT
 # named in.dat, with the same arguments, and compares the outcomes. An argument "out.dat"
@@ -40,7 +43,7 @@ run_both() {
     echo "$code" >"$scratch/$side/code"
   done
   runs=$((runs + 1))
-  local part
+  local part parts=() named=()
   for part in code stdout stderr out.dat; do
     local a="$scratch/old/$part" b="$scratch/new/$part"
     local differs=0
@@ -48,11 +51,23 @@ run_both() {
       [ -e "$a" ] && [ -e "$b" ] && cmp -s "$a" "$b" || differs=1
     fi
     if [ "$differs" -eq 1 ]; then
-      echo "DIFFERENT $part: $what"
-      differences=$((differences + 1))
-      return
+      named+=("$part")
+      case $part in
+        code) parts+=("exit:$(cat "$scratch/old/code")>$(cat "$scratch/new/code")") ;;
+        out.dat) parts+=(files) ;;
+        *) parts+=("$part") ;;
+      esac
     fi
   done
+  [ ${#parts[@]} -gt 0 ] || return 0
+  local why
+  if why=$(python3 scripts/expected_differences.py shlkit "$what" "${parts[@]}"); then
+    echo "EXPECTED ${named[*]}: $what ($why)"
+    expected=$((expected + 1))
+  else
+    echo "DIFFERENT ${named[*]}: $what"
+    differences=$((differences + 1))
+  fi
 }
 
 # The harness's own bytes in front of each input: BLoad's take 7 (a shape byte, a heap size
@@ -120,5 +135,5 @@ for input in "$corpus"/vlib/*; do
 done
 
 echo "unpack: $bload_inputs inputs; lib list: $vlib_inputs inputs; lib extract: $extracts chunk names"
-echo "$runs runs compared, $differences different"
+echo "$runs runs compared, $expected different as expected, $differences different otherwise"
 [ "$differences" -eq 0 ]

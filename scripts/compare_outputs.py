@@ -7,9 +7,11 @@ Every input of fuzz/corpus/presenter, fuzz/corpus/print and fuzz/corpus/check be
 document file: the harness's leading bytes (mode, keys, window and colours; or the role)
 are taken off as the harness takes them. Each document is then rendered in every mode on
 every page it has (and one page past them), printed, and checked; stdout, stderr, the exit
-code and the output file must be the same from both builds, except for `shlkit check`,
+code and the output file must be the same from both builds, except for the differences of
+render and print listed in scripts/compare_expected_differences.tsv (program shlkit, case
+"CORPUS FILE: render --mode M --page N" or "CORPUS FILE: print") and for `shlkit check`,
 whose differences are listed so that each can be explained. Exit 0 when render and print
-agree everywhere.
+agree everywhere else.
 """
 import argparse
 import concurrent.futures
@@ -18,6 +20,8 @@ import pathlib
 import subprocess
 import sys
 import tempfile
+
+import expected_differences
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 CORPUS = ROOT / "fuzz" / "corpus"
@@ -76,6 +80,17 @@ def page_ends(document):
     return count
 
 
+def differing_parts(a, b):
+    """The parts of two runs that differ, as the table of expected differences names them."""
+    parts = {}
+    if a[0] != b[0]:
+        parts["exit"] = (a[0], b[0])
+    for index, part in ((1, "stdout"), (2, "stderr"), (3, "files")):
+        if a[index] != b[index]:
+            parts[part] = None
+    return parts
+
+
 def run(shlkit, args, out_file):
     if out_file is not None and out_file.exists():
         out_file.unlink()
@@ -84,8 +99,9 @@ def run(shlkit, args, out_file):
     return (done.returncode, done.stdout, done.stderr, made)
 
 
-def compare_document(old, new, document, work):
-    """Returns (runs, identical, differences, check differences) for one document file."""
+def compare_document(old, new, document, work, source, table):
+    """Returns (runs, identical, differences, expected differences, check differences) for one
+    document file; a difference is a line naming the case, an expected one (line, table row)."""
     out_old = work / "old"
     out_new = work / "new"
     out_old.mkdir(exist_ok=True)
@@ -99,6 +115,7 @@ def compare_document(old, new, document, work):
     requests.append((["print", str(document), "--out"], "paper.prn"))
     runs = identical = 0
     differences = []
+    expected = []
     for args, name in requests:
         # The same output path for both builds, so that messages naming it compare equal.
         target = work / name
@@ -107,14 +124,20 @@ def compare_document(old, new, document, work):
         runs += 1
         if a == b:
             identical += 1
+            continue
+        case = f"{source}: " + " ".join([args[0]] + args[2:-1])
+        line = f"{case}: exit {a[0]}/{b[0]}"
+        row = expected_differences.matching_row(table, case, differing_parts(a, b))
+        if row is None:
+            differences.append(line)
         else:
-            differences.append(" ".join(args[:-1]) + f": exit {a[0]}/{b[0]}")
+            expected.append((line, row))
     check_old = run(old, ["check", str(document)], None)
     check_new = run(new, ["check", str(document)], None)
     check_difference = None
     if check_old != check_new:
         check_difference = (document, check_old[1].decode("latin-1"), check_new[1].decode("latin-1"))
-    return runs, identical, differences, check_difference
+    return runs, identical, differences, expected, check_difference
 
 
 def documents(scratch):
@@ -158,22 +181,27 @@ def main():
 
     totals = {"runs": 0, "identical": 0}
     failures = []
+    expected = []
     check_changes = []
+    table = expected_differences.load("shlkit")
 
     def one(item):
         source, path = item
-        return source, compare_document(old, new, path, path.parent)
+        return source, compare_document(old, new, path, path.parent, source.relative_to(ROOT), table)
 
     with concurrent.futures.ThreadPoolExecutor(max_workers=options.jobs) as pool:
-        for source, (runs, identical, differences, check_difference) in pool.map(one, made):
+        for source, (runs, identical, differences, expected_ones, check_difference) in pool.map(one, made):
             totals["runs"] += runs
             totals["identical"] += identical
-            failures.extend(f"{source.relative_to(ROOT)}: {d}" for d in differences)
+            failures.extend(differences)
+            expected.extend(expected_ones)
             if check_difference is not None:
                 check_changes.append((source, check_difference))
 
     for failure in failures:
         print("DIFFERENT", failure)
+    for line, row in expected:
+        print(f"EXPECTED {line} (table line {row['line']})")
     for source, (document, before, after) in check_changes:
         print(f"CHECK CHANGED {source.relative_to(ROOT)} ({document.name})")
         before_lines = set(before.splitlines())
@@ -183,7 +211,7 @@ def main():
         for line in sorted(after_lines - before_lines):
             print("  +", line.replace(str(document), document.name))
     print(f"inputs {len(made)}, render and print runs {totals['runs']}, identical {totals['identical']}, "
-          f"check outputs changed {len(check_changes)}")
+          f"expected differences {len(expected)}, check outputs changed {len(check_changes)}")
     return 0 if not failures else 1
 
 

@@ -13,6 +13,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include "platform/farheap.h"
 #include "tests/support/test_platform.h"
 
@@ -27,9 +29,29 @@ CaseFolder::~CaseFolder() {
   if (!path.empty()) std::filesystem::remove_all(path, ignored);
 }
 
+namespace {
+
+// Where MALFORMED_CASE_COPIES names a folder, every case file is also kept there, named for
+// its test and its place in the run, so that scripts/compare_programs.py can give the same
+// files to start and txtview.
+void KeepCaseCopy(const std::string& name, const std::string& bytes) {
+  const char* folder = std::getenv("MALFORMED_CASE_COPIES");
+  if (folder == nullptr || *folder == '\0') return;
+  static int count = 0;
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  char number[16];
+  std::snprintf(number, sizeof number, "%04d", ++count);
+  const std::string copy = std::string(folder) + "/" + (test != nullptr ? test->test_suite_name() : "none") + "." +
+                           (test != nullptr ? test->name() : "none") + "-" + number + "-" + name;
+  std::ofstream(copy, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+}  // namespace
+
 std::string WriteCaseFile(const CaseFolder& folder, const std::string& name, const std::string& bytes) {
   const std::string file = folder.path + "/" + name;
   std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  KeepCaseCopy(name, bytes);
   return file;
 }
 
