@@ -12,17 +12,19 @@
 #include "platform/dos_program.h"
 #include "platform/files.h"
 #include "platform/spooler.h"
+#include "platform/stop.h"
 #include "platform/terminal.h"
 #include "platform/terminal_dos.h"
 #include "platform/terminal_profile.h"
 
 namespace {
 
-int g_exitCodeWithoutScreen = 0;
 bool g_withoutScreen = false;  // TERM says the terminal cannot show the screen
+bool g_screenRefused = false;  // that has been reported: the program is on its way out
 
 void Begin(const ScreenPicture& now) {
   g_withoutScreen = !TerminalCanShowScreen(std::getenv("TERM"));
+  g_screenRefused = false;
   if (!g_withoutScreen) TerminalOpen(now);
 }
 
@@ -35,24 +37,36 @@ bool ShowsSomething(const ScreenPicture& now) {
   return false;
 }
 
-[[noreturn]] void StopWithoutScreen() {
-  std::fflush(stdout);
-  SpoolerAbandon();
+[[noreturn]] void RefuseScreen() {
+  g_screenRefused = true;
   const char* term = std::getenv("TERM");
   const std::string which = term != nullptr && *term != '\0' ? "TERM=" + std::string(term) : "TERM unset";
-  std::fprintf(stderr, "%s: this terminal (%s) cannot show the screen; run it in a terminal emulator\n",
-               program_invocation_short_name, which.c_str());
-  std::exit(g_exitCodeWithoutScreen);
+  throw Stop(StopKind::NoScreen,
+             "this terminal (" + which + ") cannot show the screen; run it in a terminal emulator");
+}
+
+// Before anything reaches a terminal that cannot show it.
+void CheckScreen(const ScreenPicture& now, bool draws) {
+  if (g_withoutScreen && !g_screenRefused && (!draws || ShowsSomething(now))) RefuseScreen();
+}
+
+void CheckTerminal(const ScreenPicture& now) {
+  if (TerminalWasLost()) {
+    // Given back at once: whatever the program does about it, the user has a terminal.
+    TerminalRestore(now, false);
+    throw Stop(StopKind::TerminalLost, "the terminal was lost");
+  }
 }
 
 void Show(const ScreenPicture& now) {
-  if (g_withoutScreen && ShowsSomething(now)) StopWithoutScreen();
+  CheckScreen(now, true);
   TerminalShow(now);
 }
 
-// Ends the program: the print job still open cancelled, the terminal given back.
+// Ends the program: the print job still open cancelled, the terminal given back. A picture
+// left for a terminal that cannot show it is reported first, once.
 [[noreturn]] void Exit(int code, const ScreenPicture& now) {
-  if (g_withoutScreen && ShowsSomething(now)) StopWithoutScreen();
+  CheckScreen(now, true);
   std::fflush(stdout);
   SpoolerAbandon();
   TerminalRestore(now, false);
@@ -60,23 +74,23 @@ void Show(const ScreenPicture& now) {
 }
 
 int ReadKey(const ScreenPicture& now) {
-  if (g_withoutScreen) StopWithoutScreen();
+  CheckScreen(now, false);
   const int key = TerminalReadKey(now);
-  if (TerminalWasLost()) Exit(1, now);
+  CheckTerminal(now);
   return key;
 }
 
 bool KeyWaiting(const ScreenPicture& now) {
-  if (g_withoutScreen) StopWithoutScreen();
+  CheckScreen(now, false);
   const bool waiting = TerminalKeyWaiting(now);
-  if (TerminalWasLost()) Exit(1, now);
+  CheckTerminal(now);
   return waiting;
 }
 
 bool AwaitKey(const ScreenPicture& now, unsigned milliseconds) {
-  if (g_withoutScreen) StopWithoutScreen();
+  CheckScreen(now, false);
   const bool waiting = TerminalAwaitKey(now, milliseconds);
-  if (TerminalWasLost()) Exit(1, now);
+  CheckTerminal(now);
   return waiting;
 }
 
@@ -156,7 +170,4 @@ constexpr PlatformBackend kTerminal = {
 
 }  // namespace
 
-const PlatformBackend& TerminalBackend(int exitCodeWithoutScreen) {
-  g_exitCodeWithoutScreen = exitCodeWithoutScreen;
-  return kTerminal;
-}
+const PlatformBackend& TerminalBackend() { return kTerminal; }

@@ -78,7 +78,8 @@ int CmdPrint(int argc, char** argv) {
 
   TextDocument document;
   if (!LoadShellDocument(request.document, document)) return kExitBadInput;
-  PrintDocument(document);  // no keys are waiting in memory: it always runs to its end
+  // No keys are waiting in memory: it always runs to its end, or stops.
+  if (!RunNamingStops(request.document, [&] { PrintDocument(document); })) return kExitBadInput;
   const bool written = WriteFileWhole(request.out, HeadlessPrinterBytes());
   FarFree(document.text);
   return written ? kExitDone : kExitBadInput;

@@ -130,7 +130,12 @@ bool PresentPage(const RenderRequest& request, TextDocument& document) {
   }
   for (int turn = 1; turn < request.page; ++turn) HeadlessScriptKeys({0, kScanPageDown});
   DrawBackground();
-  if (!HeadlessRun([&] { TextPresenter(document, request.mode); })) return true;  // waiting for a key on the page asked for
+  bool waiting = false;  // for a key on the page asked for: the page is complete
+  const bool presented = RunNamingStops(request.document, [&] {
+    waiting = !HeadlessRun([&] { TextPresenter(document, request.mode); });
+  });
+  if (!presented) return false;
+  if (waiting) return true;
   if (HeadlessKeysLeft() > 0) {
     Complain(request.document + " ends before page " + std::to_string(request.page));
     return false;
