@@ -215,3 +215,14 @@ TEST_F(BackendTable, PrinterDelayAndSizeGoStraightThrough) {
 }
 
 }  // namespace
+
+// A program or a test that uses the platform before starting it is told so, whatever it calls.
+TEST(UnstartedPlatform, EveryOperationSaysSoAndAborts) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process, where nothing started it
+  const char* said = "platform used before PlatformStart";
+  EXPECT_DEATH(ConsoleFlush(), said);
+  EXPECT_DEATH(KeyRead(), said);
+  EXPECT_DEATH(PrinterStatus(), said);
+  EXPECT_DEATH(ProcessExit(0), said);
+  EXPECT_DEATH(ProcessDelay(1), said);
+}
