@@ -161,6 +161,7 @@ bool PresentOnce(const ShowRequest& request, int& page) {
     ShowProblem(said);
     return WaitForEscapeOrChange();
   }
+  const int asked = page;  // kept when this text cannot be shown: the next one opens there
   const bool paged = ShownMode(request.mode, document) == TP_PAGED;
   if (!paged || page < 1) page = 1;
   if (page > document.numPages) page = document.numPages > 0 ? document.numPages : 1;
@@ -184,6 +185,7 @@ bool PresentOnce(const ShowRequest& request, int& page) {
       throw;
     }
     stopped = request.document + ": " + stop.line();
+    page = asked;
   }
   FreeFiles(document);
   if (stopped.empty()) return escape;
