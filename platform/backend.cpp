@@ -24,7 +24,8 @@ constexpr PlatformBackend kUnstarted = {
     .printerFormFeed = []() { Unstarted(); },
     .printerEndDocument = [](bool) { Unstarted(); },
     .exit = [](int, const ScreenPicture&) { Unstarted(); },
-    .exec = [](const char*, const std::vector<std::string>&, const ScreenPicture&, std::string&) -> int {
+    .exec = [](const char*, const std::vector<std::string>&, const std::string&, const ScreenPicture&,
+               std::string&) -> int {
       Unstarted();
     },
     .delay = [](unsigned) { Unstarted(); },

@@ -9,8 +9,6 @@
 #include <unistd.h>
 
 #include "platform/dos_host.h"
-#include "platform/dos_program.h"
-#include "platform/files.h"
 #include "platform/spooler.h"
 #include "platform/stop.h"
 #include "platform/terminal.h"
@@ -109,36 +107,27 @@ void LeaveFolder(int previous) {
   close(previous);
 }
 
-int Exec(const char* program, const std::vector<std::string>& args, const ScreenPicture& now, std::string& failure) {
+int Exec(const char* program, const std::vector<std::string>& args, const std::string& dosStandIn,
+         const ScreenPicture& now, std::string& failure) {
   // No PATH search: a plain name is taken from the current directory.
-  std::string path = DosResolveName(program);
+  std::string path = program;
   if (path.find('/') == std::string::npos) path = "./" + path;
-  std::string target = path;
-  std::vector<std::string> argList = args;
-  std::string folder;
-  bool ownWindow = false;
   // A DOS program is decided on before the terminal is given back: a refusal leaves it as it is.
-  if (IsDosProgram(path, ReadProgramFile(path))) {
-    DosHandOver handOver = PlanDosHandOver(path, args);
-    if (!handOver.refusal.empty()) {
-      failure = handOver.refusal;
-      return -1;
-    }
-    target = handOver.program;
-    argList = std::move(handOver.argv);
-    folder = handOver.folder;
-    ownWindow = handOver.ownWindow;
+  const ExecPlan plan = PlanExec(path, args, dosStandIn, DosHostHere());
+  if (!plan.refusal.empty()) {
+    failure = plan.refusal;
+    return -1;
   }
   std::vector<char*> argv;
-  for (const std::string& arg : argList) argv.push_back(const_cast<char*>(arg.c_str()));
+  for (const std::string& arg : plan.argv) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
   int previous = -1;
-  const bool inFolder = EnterFolder(folder, previous);
+  const bool inFolder = EnterFolder(plan.folder, previous);
   std::fflush(stdout);
   SpoolerAbandon();
   // A program in a window of its own leaves the terminal to the user: the cursor shown.
-  TerminalRestore(now, !ownWindow);
-  if (inFolder) execv(target.c_str(), argv.data());
+  TerminalRestore(now, !plan.ownWindow);
+  if (inFolder) execv(plan.program.c_str(), argv.data());
   // Still here: the program could not be started; take the terminal back.
   LeaveFolder(previous);
   if (!g_withoutScreen) TerminalOpen(now);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/dos_host.h"
 #include "platform/keyboard.h"
 #include "platform/process.h"
 #include "platform/stop.h"
@@ -145,10 +146,15 @@ std::string FailureLine() {
   StopWithError(kGameNotFoundFormat, gameExecutable.c_str(), FailureLine().c_str());
 }
 
+// Our own viewer, beside this program, takes the place of a TXTVIEW.EXE that is a DOS program:
+// it keeps the closing screen in the terminal, where the DOS machine would show it in a window
+// of its own. A native TXTVIEW.EXE runs as it is.
+constexpr const char* kOwnViewer = "txtview";
+
 [[noreturn]] void Leave(const std::vector<std::string>& shellArgs) {
   const std::vector<std::string> args = {shellArgs.empty() ? std::string("start") : shellArgs[0], "LAST.SHL",
                                          "ENDSCN.SCN"};
-  ProcessExecv("TXTVIEW.EXE", args);
+  ProcessExecv("TXTVIEW.EXE", args, ProgramBesideThisOne(kOwnViewer));
   StopWithError(kViewerNotFoundFormat, "TXTVIEW.EXE", FailureLine().c_str());
 }
 

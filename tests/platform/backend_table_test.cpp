@@ -77,7 +77,8 @@ const PlatformBackend kRecording = {
           throw Ended{code};
         },
     .exec =
-        [](const char* program, const std::vector<std::string>& args, const ScreenPicture& now, std::string& failure) {
+        [](const char* program, const std::vector<std::string>& args, const std::string&, const ScreenPicture& now,
+           std::string& failure) {
           Note("exec", std::string(program) + " " + args.at(1), now);
           failure = "refused: " + args.at(1);
           return -1;

@@ -54,7 +54,7 @@ TextDocument PresenterTest::FileDocument(const std::string& text) {
 
 Outcome PresenterTest::Present(TextDocument& document, int16_t mode) {
   try {
-    return Outcome{false, false, TextPresenter(document, mode)};
+    return Outcome{false, false, TextPresenter(document, mode), {}};
   } catch (const ProcessEnded& ended) {
     return Outcome{ended.keysRanOut, false, -1, {}};
   } catch (const Stop& stop) {

@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "platform/dos_host.h"
 #include "tests/support/test_platform.h"
 #include "shell_fixture.h"
 
@@ -178,6 +179,7 @@ struct ExecCase {
   std::string program;
   std::vector<std::string> execArgs;
   std::string failure;
+  std::string standIn;  // the program beside the shell offered for a DOS program; empty: none
 };
 
 // Names the case in test listings instead of dumping its bytes.
@@ -197,6 +199,14 @@ TEST_P(ExecTest, HandsOverWithItsArguments) {
   ASSERT_EQ(HeadlessExecs().size(), 1u);
   EXPECT_EQ(HeadlessExecs()[0].program, c.program);
   EXPECT_EQ(HeadlessExecs()[0].args, c.execArgs);
+  if (c.standIn.empty()) {
+    EXPECT_EQ(HeadlessExecs()[0].dosStandIn, "");
+  } else {
+    // The build puts the programs and the tests in one folder.
+    const std::string beside = ProgramBesideThisOne(c.standIn);
+    ASSERT_FALSE(beside.empty()) << c.standIn << " is not built beside the tests";
+    EXPECT_EQ(HeadlessExecs()[0].dosStandIn, beside);
+  }
   // The menu screen stays as it is at the hand-over.
   EXPECT_TRUE(ScreenShows(kMenuScreen));
 }
@@ -238,21 +248,22 @@ INSTANTIATE_TEST_SUITE_P(
     HandOver, ExecTest,
     ::testing::Values(
         ExecCase{"GameWithoutArguments", {}, '5', "GAME.EXE", {"start", "/DETOUR", "/NODR"},
-                 "SHELL ERROR : Couldn't find executable GAME.EXE\n"},
+                 "SHELL ERROR : Couldn't find executable GAME.EXE\n", ""},
         ExecCase{"GameGetsShellArgumentsFirst",
                  {"-level", "3", "/VER"},
                  '5',
                  "GAME.EXE",
                  {"start", "-level", "3", "/VER", "/DETOUR", "/NODR"},
-                 "SHELL ERROR : Couldn't find executable GAME.EXE\n"},
+                 "SHELL ERROR : Couldn't find executable GAME.EXE\n", ""},
         ExecCase{"ViewerOnEsc", {}, kEsc, "TXTVIEW.EXE", {"start", "LAST.SHL", "ENDSCN.SCN"},
-                 "SHELL ERROR : Couldn't find executable TXTVIEW.EXE.\n"},
+                 "SHELL ERROR : Couldn't find executable TXTVIEW.EXE.\n", "txtview"},
         ExecCase{"ViewerIgnoresShellArguments",
                  {"one", "two"},
                  kEsc,
                  "TXTVIEW.EXE",
                  {"start", "LAST.SHL", "ENDSCN.SCN"},
-                 "SHELL ERROR : Couldn't find executable TXTVIEW.EXE.\n"}),
+                 "SHELL ERROR : Couldn't find executable TXTVIEW.EXE.\n",
+                 "txtview"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MenuLoop, MenuWithoutPageEndStillAnswersItsKeys) {
