@@ -35,8 +35,5 @@ int NamedDescriptor(const std::string& path);
 // whole or not at all, through a temporary file beside it that keeps the old mode and owner.
 bool WriteFileWhole(const std::string& path, const std::string& bytes);
 
-// True when `arg` asks for help.
-bool IsHelp(const char* arg);
-
 // Prints "shlkit: message" on standard error, its control bytes escaped.
 void Complain(const std::string& message);
