@@ -86,9 +86,9 @@ TEST_F(PackCommands, UsageAndHelp) {
   const Row rows[] = {
       {"pack --help", CmdPack, {"--help"}, 0, "usage: shlkit pack IN OUT", ""},
       {"unpack --help", CmdUnpack, {"a", "--help"}, 0, "usage: shlkit unpack IN OUT", ""},
-      {"pack without OUT", CmdPack, {"a"}, 2, "", "expected IN and OUT"},
-      {"unpack without arguments", CmdUnpack, {}, 2, "", "expected IN and OUT"},
-      {"pack with three", CmdPack, {"a", "b", "c"}, 2, "", "too many arguments"},
+      {"pack without OUT", CmdPack, {"a"}, 2, "", "shlkit pack: missing OUT"},
+      {"unpack without arguments", CmdUnpack, {}, 2, "", "shlkit unpack: missing IN and OUT"},
+      {"pack with three", CmdPack, {"a", "b", "c"}, 2, "", "shlkit pack: extra operand 'c'"},
   };
   for (const Row& row : rows) {
     const CommandRun run = Command(row.command, row.args);

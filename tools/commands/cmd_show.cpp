@@ -14,6 +14,7 @@
 #include "platform/video.h"
 #include "present/text_presenter.h"
 #include "shell/escaped.h"
+#include "tools/commands/command_line.h"
 #include "tools/commands/present_setup.h"
 #include "tools/commands/shlkit_commands.h"
 #include "tools/commands/shlkit_io.h"
@@ -21,9 +22,7 @@
 
 namespace {
 
-const char kShowUsage[] =
-    "usage: shlkit show DOC [--background SCREEN] [--mode MODE]\n"
-    "\n"
+const char* const kShowHelp[] = {
     "Shows the markup document DOC (stored or \"CMP1\") in this terminal exactly as the\n"
     "shell shows it, and as `shlkit render` draws it: window columns 5 to 75 from row 3,\n"
     "black on light grey, over the background SCREEN (without it, blank cells of attribute\n"
@@ -33,7 +32,12 @@ const char kShowUsage[] =
     "DOC and SCREEN are watched: when either changes on disk, the same page is drawn again\n"
     "from the new files. Edit in one window, read in another.\n"
     "\n"
-    "Exit codes: 0 done, 1 bad input (or no terminal), 2 bad usage.\n";
+    "Exit codes: 0 done, 1 bad input (or no terminal), 2 bad usage.\n"};
+
+const OptionSpec kShowOptions[] = {
+    {.name = "background", .value = "SCREEN"},
+    {.name = "mode", .value = "MODE"},
+};
 
 constexpr int kEsc = 27;
 constexpr int kPageNumberColumn = 35;  // where the paged footer's "Page N of M" begins
@@ -45,38 +49,29 @@ struct ShowRequest {
   int16_t mode = TP_PAGED;
 };
 
-int BadUsage(const std::string& message) {
-  Complain(message);
-  std::fputs(kShowUsage, stderr);
-  return kExitBadUsage;
-}
+}  // namespace
 
-// kExitDone with a whole request, or the exit code to return (help sets `helpShown`).
-int ParseRequest(int argc, char** argv, ShowRequest& request, bool& helpShown) {
-  for (int i = 0; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (IsHelp(argv[i])) {
-      std::fputs(kShowUsage, stdout);
-      helpShown = true;
-      return kExitDone;
-    }
-    const bool takesValue = arg == "--background" || arg == "--mode";
-    if (takesValue && i + 1 >= argc) return BadUsage(arg + " needs a value");
-    if (arg == "--background") {
-      request.background = argv[++i];
-    } else if (arg == "--mode") {
-      const std::string name = argv[++i];
-      if (!ModeByName(name, request.mode)) return BadUsage("unknown mode '" + name + "'");
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      return BadUsage("unknown option '" + arg + "'");
-    } else if (request.document.empty()) {
-      request.document = arg;
-    } else {
-      return BadUsage("one document at a time ('" + arg + "' is one too many)");
-    }
-  }
-  if (request.document.empty()) return BadUsage("no document given");
-  return kExitDone;
+const CommandSpec kShowCommand = {
+    .path = "shlkit show",
+    .summary = "a document in this terminal, redrawn as it is edited",
+    .operands = "DOC",
+    .minOperands = 1,
+    .maxOperands = 1,
+    .options = kShowOptions,
+    .help = kShowHelp,
+};
+
+namespace {
+
+// kGoOn with a whole request, or the exit code to return (help included).
+int ParseRequest(int argc, char** argv, ShowRequest& request) {
+  CommandLine line;
+  if (const int parsed = ParseCommandLine(kShowCommand, argc, argv, line); parsed != kGoOn) return parsed;
+  request.document = line.operands[0];
+  request.background = line.Value("background");
+  if (line.Has("mode") && !ModeByName(line.Value("mode"), request.mode))
+    return UsageError(kShowCommand, "unknown mode '" + line.Value("mode") + "'");
+  return kGoOn;
 }
 
 bool LoadFiles(const ShowRequest& request, TextDocument& document) {
@@ -197,9 +192,7 @@ bool PresentOnce(const ShowRequest& request, int& page) {
 
 int CmdShow(int argc, char** argv) {
   ShowRequest request;
-  bool helpShown = false;
-  const int parsed = ParseRequest(argc, argv, request, helpShown);
-  if (parsed != kExitDone || helpShown) return parsed;
+  if (const int parsed = ParseRequest(argc, argv, request); parsed != kGoOn) return parsed;
 
   // Files that cannot be loaded are said here, before the terminal is taken over.
   TextDocument document;

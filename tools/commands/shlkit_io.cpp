@@ -15,11 +15,10 @@
 #include "platform/stop.h"
 #include "shell/prepare_text.h"
 #include "shell/escaped.h"
+#include "tools/commands/standard_output.h"
 
 // The message is escaped whole: it carries names and bytes from outside.
 void Complain(const std::string& message) { std::fprintf(stderr, "shlkit: %s\n", Escaped(message).c_str()); }
-
-bool IsHelp(const char* arg) { return std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0; }
 
 bool ReadRawFile(const std::string& path, std::string& bytes, size_t bound) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
@@ -205,7 +204,8 @@ bool WriteFileWhole(const std::string& path, const std::string& bytes) {
   const int named = NamedDescriptor(path);
   if (named >= 0) {
     if (fcntl(named, F_GETFD) < 0 || !WriteAll(named, bytes)) {
-      Complain("cannot write " + path + ": " + std::strerror(errno));
+      if (named == STDOUT_FILENO) ReportStandardOutputError(errno);
+      else Complain("cannot write " + path + ": " + std::strerror(errno));
       return false;
     }
     return true;

@@ -41,8 +41,5 @@ bool WriteFileWhole(const std::string& path, const std::string& bytes);
 // the stop names, else `file`) and gives false.
 bool RunNamingStops(const std::string& file, const std::function<void()>& work);
 
-// True when `arg` asks for help.
-bool IsHelp(const char* arg);
-
 // Prints "shlkit: message" on standard error, its control bytes escaped.
 void Complain(const std::string& message);
