@@ -9,6 +9,7 @@
 #include "platform/process.h"
 #include "platform/stop.h"
 #include "present/text_presenter.h"
+#include "shell/data_files.h"
 #include "shell/dialog_texts.h"
 #include "shell/escaped.h"
 #include "shell/prepare_text.h"
@@ -152,10 +153,10 @@ std::string FailureLine() {
 constexpr const char* kOwnViewer = "txtview";
 
 [[noreturn]] void Leave(const std::vector<std::string>& shellArgs) {
-  const std::vector<std::string> args = {shellArgs.empty() ? std::string("start") : shellArgs[0], "LAST.SHL",
-                                         "ENDSCN.SCN"};
-  ProcessExecv("TXTVIEW.EXE", args, ProgramBesideThisOne(kOwnViewer));
-  StopWithError(kViewerNotFoundFormat, "TXTVIEW.EXE", FailureLine().c_str());
+  const std::vector<std::string> args = {shellArgs.empty() ? std::string("start") : shellArgs[0], kClosingLibrary,
+                                         kClosingScreenChunk};
+  ProcessExecv(kViewerProgram, args, ProgramBesideThisOne(kOwnViewer));
+  StopWithError(kViewerNotFoundFormat, kViewerProgram, FailureLine().c_str());
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ struct RenderRequest {
 bool ParsePage(const char* text, int& page) {
   char* end = nullptr;
   const long value = std::strtol(text, &end, 10);
-  if (end == text || *end != '\0' || value < 1 || value > kMaxPageEntries) return false;
+  if (end == text || *end != '\0' || value < 1 || value > kMostPages) return false;
   page = static_cast<int>(value);
   return true;
 }
@@ -98,7 +98,8 @@ int ParseRequest(int argc, char** argv, RenderRequest& request) {
       return UsageError(kRenderCommand, "--format takes bin, scn, txt, ans or png, not '" + request.formatOption + "'");
   }
   if (line.Has("page") && !ParsePage(line.Value("page").c_str(), request.page))
-    return UsageError(kRenderCommand, "--page takes a page number from 1 to 40, not '" + line.Value("page") + "'");
+    return UsageError(kRenderCommand, "--page takes a page number from 1 to " + std::to_string(kMostPages) + ", not '" +
+                                          line.Value("page") + "'");
   if (line.Has("mode") && !ModeByName(line.Value("mode"), request.mode))
     return UsageError(kRenderCommand, "unknown mode '" + line.Value("mode") + "'");
   request.format = ChooseFormat(request.out, request.formatOption, OutputFormat::Ans);
