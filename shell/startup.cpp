@@ -4,12 +4,13 @@
 
 #include "loader/bload.h"
 #include "platform/console.h"
-#include "platform/fatal_error.h"
+#include "platform/stop.h"
 #include "platform/video.h"
 #include "present/text_presenter.h"
 #include "shell/data_files.h"
 #include "shell/identity.h"
 #include "shell/menu_loop.h"
+#include "shell/shell_messages.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ void WriteSplash() {
 LoadedFile LoadShellFile(const char* name) {
   LoadedFile file;
   file.length = BLoad(name, file.buffer);
-  if (file.length == 0) FatalError("SHELL ERROR : Can't load file %s.\n", name);
+  if (file.length == 0) throw Stop(StopKind::Error, StopText(kCannotLoadFormat, name), name);
   return file;
 }
 
@@ -71,7 +72,7 @@ int ShellMain(int argc, char** argv) {
   texts.quick = LoadShellFile(kQuickFile);
   texts.order = LoadShellFile(kOrderFile);
   const LoadedFile name = LoadShellFile(kGameNameFile);
-  if (name.length > 8) FatalError("SHELL ERRROR : Executable name longer than 8 characters.\n");
+  if (name.length > 8) throw Stop(StopKind::Error, kLongGameNameMessage, kGameNameFile);
 
   std::string gameExecutable(reinterpret_cast<const char*>(FarAddress(name.buffer)), name.length);
   gameExecutable += kGameProgramEnding;

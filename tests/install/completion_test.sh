@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The bash completion of shlkit, sourced into a plain bash: each row sets the words and the
 # word under the cursor, calls the function, and names words that COMPREPLY must hold and
-# words it must not. The commands offered are also compared with those of `shlkit --help`.
+# words it must not. The commands offered are compared with those of `shlkit --help`, and the
+# options offered for each command and subcommand with those of its table (its usage line).
 set -euo pipefail
 completion=$(readlink -f "$1")
 shlkit=$(readlink -f "$2")
+here=$(dirname "$(readlink -f "$0")")
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/textshell-completion.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -14,7 +16,7 @@ cd "$work"
 
 # words | index of the current word | must hold (blank-separated) | must not hold
 cases=$(cat <<'TABLE'
-shlkit |1|pack unpack render show print lib screen check init convert --help|MENU.SHL
+shlkit |1|pack unpack render show print lib screen check init convert --help --version|MENU.SHL
 shlkit sc|1|screen|show check
 shlkit lib |2|create list extract|pack MENU.SHL
 shlkit screen to|2|to-ansi to-png|from-ansi
@@ -53,8 +55,47 @@ while IFS='|' read -r words index must mustnot; do
   done
 done <<< "$cases"
 
-# Every command of the usage text is offered, and nothing else but --help.
-offered=$(bash --norc --noprofile -c 'source "$1"; COMP_WORDS=(shlkit ""); COMP_CWORD=1; _shlkit; printf "%s\n" "${COMPREPLY[@]}"' _ "$completion" | grep -v -- --help | sort)
-listed=$("$shlkit" --help | sed -n 's/^  \([a-z-]*\) .*/\1/p' | sort)
+# Offered where the cursor is (blank-separated words, the last one under it), one a line.
+offer() {
+  bash --norc --noprofile -c '
+    source "$1"
+    read -r -a COMP_WORDS <<< "$2"
+    [[ $2 == *" " ]] && COMP_WORDS+=("")
+    COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+    _shlkit shlkit "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+    printf "%s\n" "${COMPREPLY[@]}"' _ "$completion" "$1" | sed '/^$/d' | sort
+}
+options_of() { grep -o -- '--[a-z0-9][a-z0-9-]*' | sort -u || true; }
+
+# Every command of the usage text is offered, and nothing else but the options.
+offered=$(offer "shlkit " | grep -v -- '^-')
+listed=$("$shlkit" --help | sed -n 's/^  \([a-z][a-z-]*\) .*/\1/p' | sort)
 [ "$offered" = "$listed" ] || { echo "FAIL: completion offers [$(echo $offered)], shlkit --help lists [$(echo $listed)]"; status=1; }
+
+# Each usage line of the tables: its command words (the lower-case words before the first
+# operand or option) followed by "--" are offered exactly its options and --help; shlkit's
+# own lines, exactly theirs.
+synopses=$("$here/shlkit_synopses.sh" "$shlkit")
+[ -n "$synopses" ] || { echo "FAIL: no usage lines from shlkit"; exit 1; }
+top=$( (grep -xE 'shlkit [^a-z].*' <<< "$synopses" | options_of; echo --help) | sort -u)
+[ "$(offer "shlkit --")" = "$top" ] || { echo "FAIL: 'shlkit --' offers [$(echo $(offer "shlkit --"))], not [$(echo $top)]"; status=1; }
+while read -r synopsis; do
+  words=$(grep -oE '^shlkit( [a-z][a-z0-9-]*)+' <<< "$synopsis")
+  wanted=$( (options_of <<< "$synopsis"; echo --help) | sort -u)
+  got=$(offer "$words --")
+  [ "$got" = "$wanted" ] || { echo "FAIL: '$words --' offers [$(echo $got)], the table [$(echo $wanted)]"; status=1; }
+done < <(grep -E '^shlkit [a-z]' <<< "$synopses")
+
+# No option in the completion that no table has.
+known=$( (options_of <<< "$synopses"; echo --help) | sort -u)
+for option in $(options_of < "$completion"); do
+  grep -qxF -- "$option" <<< "$known" || { echo "FAIL: the completion knows $option, which no table has"; status=1; }
+done
+
+# After "--" only names: no option, and no option's values.
+touch -- -odd.cmp
+reply=$(offer "shlkit unpack -- -")
+[ "$reply" = "-odd.cmp" ] || { echo "FAIL: 'shlkit unpack -- -' offers [$(echo $reply)], not the file -odd.cmp"; status=1; }
+reply=$(offer "shlkit render -- --mode ")
+grep -qxF paged <<< "$reply" && { echo "FAIL: after '--', --mode is a name and takes no mode"; status=1; }
 exit $status

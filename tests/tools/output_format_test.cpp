@@ -86,7 +86,7 @@ TEST_F(OutputFormat, FormatThatDoesNotFitIsBadUsage) {
       {"render has no printer stream", Render("-", {"--format", "prn"}), "--format takes bin, scn, txt, ans or png"},
       {"an unknown name", Render("-", {"--format", "gif"}), "not 'gif'"},
       {"screen to-ansi writes ANSI only", {"screen", "to-ansi", Path("BK.SHL"), "-", "--format", "txt"},
-       "--format belongs to from-ansi and from-text"},
+       "shlkit screen to-ansi: unknown option '--format'"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);

@@ -256,13 +256,13 @@ TEST_F(ScreenCommand, RefusesBadUsageAndBadInputWithoutWritingOutput) {
   const std::string text = WriteTestFile(folder, "in.txt", "x\n");
   const std::string out = folder + "/out";
   const std::vector<UsageCase> cases = {
-      {"no action", {"screen"}, 2, "no screen action"},
-      {"unknown action", {"screen", "sideways", text, out}, 2, "unknown screen action"},
-      {"one file only", {"screen", "to-ansi", text}, 2, "takes IN and OUT"},
-      {"three files", {"screen", "to-ansi", text, out, out}, 2, "too many files"},
+      {"no action", {"screen"}, 2, "shlkit screen: missing SUBCOMMAND"},
+      {"unknown action", {"screen", "sideways", text, out}, 2, "shlkit screen: unknown subcommand 'sideways'"},
+      {"one file only", {"screen", "to-ansi", text}, 2, "shlkit screen to-ansi: missing OUT"},
+      {"three files", {"screen", "to-ansi", text, out, out}, 2, "shlkit screen to-ansi: extra operand"},
       {"an attribute that is not hexadecimal", {"screen", "from-text", text, out, "--attr", "1G"}, 2, "--attr takes"},
       {"an attribute of three digits", {"screen", "from-text", text, out, "--attr", "100"}, 2, "--attr takes"},
-      {"an attribute for ANSI", {"screen", "from-ansi", text, out, "--attr", "1F"}, 2, "belongs to from-text"},
+      {"an attribute for ANSI", {"screen", "from-ansi", text, out, "--attr", "1F"}, 2, "shlkit screen from-ansi: unknown option '--attr'"},
       {"an unknown option", {"screen", "to-png", text, out, "--big"}, 2, "unknown option"},
       {"a screen one byte short", {"screen", "to-ansi", shortImage, out}, 1, "4006 bytes; a ScreenImage holds 4007"},
       {"a missing input", {"screen", "from-ansi", folder + "/none.ans", out}, 1, "cannot read"},

@@ -143,7 +143,7 @@ TEST_F(ScreenSource, CharsetOptionsBelongToTheImports) {
   EXPECT_NE(both.err.find("exclude each other"), std::string::npos) << both.err;
   const ToolResult exported = RunShlkit({"screen", "to-ansi", in, out, "--utf8"});
   EXPECT_EQ(exported.exitCode, 2);
-  EXPECT_NE(exported.err.find("belong to from-ansi and from-text"), std::string::npos) << exported.err;
+  EXPECT_NE(exported.err.find("shlkit screen to-ansi: unknown option '--utf8'"), std::string::npos) << exported.err;
   EXPECT_FALSE(TestFileExists(out));
 }
 

@@ -8,14 +8,14 @@
 #include "tools/check/check_folder.h"
 #include "tools/check/check_load.h"
 #include "tools/check/check_report.h"
+#include "tools/commands/command_line.h"
 #include "tools/commands/shlkit_commands.h"
 #include "tools/commands/shlkit_io.h"
+#include "tools/commands/standard_output.h"
 
 namespace {
 
-const char kCheckUsage[] =
-    "usage: shlkit check PATH...\n"
-    "\n"
+const char* const kCheckHelp[] = {
     "PATH is a data folder or a document.\n"
     "\n"
     "A folder: the seven files of the shell (BKGND.SHL, MENU.SHL, PRODUCTS.SHL, INSTRUCT.SHL,\n"
@@ -39,7 +39,7 @@ const char kCheckUsage[] =
     "whole file; LINE and COL count from 1, COL in bytes). A count of errors and warnings\n"
     "follows on standard error.\n"
     "Every data file is read as the shell reads it: at most 65535 bytes, a larger one refused.\n"
-    "Exit codes: 0 no error (warnings allowed), 1 an error found, 2 bad usage.\n";
+    "Exit codes: 0 no error (warnings allowed), 1 an error found, 2 bad usage.\n"};
 
 bool IsFolder(const std::string& path) {
   struct stat info;
@@ -73,21 +73,20 @@ void CheckOneDocument(const std::string& path, CheckReport& report) {
 
 }  // namespace
 
+const CommandSpec kCheckCommand = {
+    .path = "shlkit check",
+    .summary = "documents and data folders",
+    .operands = "PATH...",
+    .minOperands = 1,
+    .maxOperands = kAnyNumber,
+    .help = kCheckHelp,
+};
+
 int CmdCheck(int argc, char** argv) {
-  for (int i = 0; i < argc; ++i) {
-    if (IsHelp(argv[i])) {
-      std::fputs(kCheckUsage, stdout);
-      return kExitDone;
-    }
-  }
-  if (argc < 1) {
-    Complain("check needs a folder or a document");
-    std::fputs(kCheckUsage, stderr);
-    return kExitBadUsage;
-  }
+  CommandLine line;
+  if (const int parsed = ParseCommandLine(kCheckCommand, argc, argv, line); parsed != kGoOn) return parsed;
   CheckReport report;
-  for (int i = 0; i < argc; ++i) {
-    const std::string path = argv[i];
+  for (const std::string& path : line.operands) {
     if (IsFolder(path)) CheckFolder(path, report);
     else if (IsFile(path)) CheckOneDocument(path, report);
     else if (Exists(path))
@@ -97,7 +96,7 @@ int CmdCheck(int argc, char** argv) {
     else AddFileFinding(report, path, Severity::Error, "no such folder or file");
   }
   for (const Finding& finding : report.findings) std::printf("%s\n", FormatFinding(finding).c_str());
-  std::fflush(stdout);
+  FlushStandardOutput();  // the findings before the count, where both go to one terminal
   const size_t errors = CountFindings(report, Severity::Error);
   const size_t warnings = CountFindings(report, Severity::Warning);
   std::fprintf(stderr, "shlkit check: %zu error%s, %zu warning%s\n", errors, errors == 1 ? "" : "s", warnings,

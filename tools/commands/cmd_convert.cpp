@@ -4,14 +4,13 @@
 
 #include "tools/encode/convert_utf8.h"
 #include "shell/escaped.h"
+#include "tools/commands/command_line.h"
 #include "tools/commands/shlkit_commands.h"
 #include "tools/commands/shlkit_io.h"
 
 namespace {
 
-const char kConvertUsage[] =
-    "usage: shlkit convert IN OUT\n"
-    "\n"
+const char* const kConvertHelp[] = {
     "Converts the UTF-8 text IN to the shell's form in OUT: every character becomes its PC\n"
     "(CP437) character, and every line end (LF or CR LF) becomes CR LF, as the shell's\n"
     "files have them. A byte-order mark at the start is dropped.\n"
@@ -24,23 +23,23 @@ const char kConvertUsage[] =
     "The shell drops the last byte of a document, so keep a line end at its end.\n"
     "IN holds at most 196605 bytes (three for each of the shell's 65535); a larger one is\n"
     "refused before it is read.\n"
-    "Exit codes: 0 done, 1 bad input, 2 bad usage.\n";
+    "Exit codes: 0 done, 1 bad input, 2 bad usage.\n"};
 
 }  // namespace
 
+const CommandSpec kConvertCommand = {
+    .path = "shlkit convert",
+    .summary = "a UTF-8 text made into PC characters with CR LF",
+    .operands = "IN OUT",
+    .minOperands = 2,
+    .maxOperands = 2,
+    .help = kConvertHelp,
+};
+
 int CmdConvert(int argc, char** argv) {
-  for (int i = 0; i < argc; ++i) {
-    if (IsHelp(argv[i])) {
-      std::fputs(kConvertUsage, stdout);
-      return kExitDone;
-    }
-  }
-  if (argc != 2) {
-    Complain("convert takes IN and OUT");
-    std::fputs(kConvertUsage, stderr);
-    return kExitBadUsage;
-  }
-  const std::string in = argv[0];
+  CommandLine line;
+  if (const int parsed = ParseCommandLine(kConvertCommand, argc, argv, line); parsed != kGoOn) return parsed;
+  const std::string in = line.operands[0];
   std::string utf8;
   if (!ReadRawFile(in, utf8, kLargestConvertInput)) return kExitBadInput;
   std::string pc;
@@ -48,5 +47,5 @@ int CmdConvert(int argc, char** argv) {
   for (const ConversionProblem& problem : problems)
     std::fprintf(stderr, "%s:%d:%d: error: %s\n", Escaped(in).c_str(), problem.line, problem.column, problem.text.c_str());
   if (!problems.empty()) return kExitBadInput;
-  return WriteFileWhole(argv[1], pc) ? kExitDone : kExitBadInput;
+  return WriteFileWhole(line.operands[1], pc) ? kExitDone : kExitBadInput;
 }

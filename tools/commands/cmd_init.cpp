@@ -7,6 +7,7 @@
 
 #include "loader/byte_streams.h"
 #include "shell/data_files.h"
+#include "tools/commands/command_line.h"
 #include "tools/encode/convert_utf8.h"
 #include "tools/screen/screen_ansi.h"
 #include "tools/commands/shlkit_commands.h"
@@ -19,9 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char kInitUsage[] =
-    "usage: shlkit init DIR\n"
-    "\n"
+const char* const kInitHelp[] = {
     "Makes DIR (which must not exist, or be empty) a data folder that `start` runs and\n"
     "`shlkit check` passes: the seven files of the shell (BKGND.SHL, MENU.SHL, QUICK.SHL,\n"
     "INSTRUCT.SHL, PRODUCTS.SHL, ORDER.SHL, NAME.SHL), LAST.SHL with the closing screen,\n"
@@ -31,7 +30,7 @@ const char kInitUsage[] =
     "screens as ANSI art in UTF-8 (background.ans, closing.ans), and rebuild.sh, which\n"
     "makes the files again from them. INSTRUCT.SHL shows every markup code.\n"
     "\n"
-    "Exit codes: 0 done, 1 bad input (DIR not empty, no txtview), 2 bad usage.\n";
+    "Exit codes: 0 done, 1 bad input (DIR not empty, no txtview), 2 bad usage.\n"};
 
 const char kRebuildScript[] = R"sh(#!/bin/sh
 # Makes the shell's files again from the sources beside them, then checks the folder.
@@ -95,19 +94,19 @@ bool MakeStarterFiles(const fs::path& viewer, std::vector<StarterFile>& files) {
 
 }  // namespace
 
+const CommandSpec kInitCommand = {
+    .path = "shlkit init",
+    .summary = "a starter data folder with its sources",
+    .operands = "DIR",
+    .minOperands = 1,
+    .maxOperands = 1,
+    .help = kInitHelp,
+};
+
 int CmdInit(int argc, char** argv) {
-  for (int i = 0; i < argc; ++i) {
-    if (IsHelp(argv[i])) {
-      std::fputs(kInitUsage, stdout);
-      return kExitDone;
-    }
-  }
-  if (argc != 1 || (argv[0][0] == '-' && argv[0][1] != '\0')) {
-    Complain(argc == 1 ? std::string("unknown option '") + argv[0] + "'" : "init takes one folder");
-    std::fputs(kInitUsage, stderr);
-    return kExitBadUsage;
-  }
-  const fs::path folder = argv[0];
+  CommandLine line;
+  if (const int parsed = ParseCommandLine(kInitCommand, argc, argv, line); parsed != kGoOn) return parsed;
+  const fs::path folder = line.operands[0];
   std::error_code error;
   if (fs::exists(folder, error) && (!fs::is_directory(folder, error) || !fs::is_empty(folder, error))) {
     Complain(folder.string() + " is not an empty folder; init writes only into a new or empty one");

@@ -9,6 +9,7 @@
 #include "loader/little_endian.h"
 #include "platform/farheap.h"
 #include "shell/escaped.h"
+#include "tools/commands/command_line.h"
 #include "tools/commands/shlkit_commands.h"
 #include "tools/commands/shlkit_io.h"
 #include "tools/encode/vlib_writer.h"
@@ -16,25 +17,46 @@
 
 namespace {
 
-const char kLibUsage[] =
-    "usage: shlkit lib create OUT NAME=FILE[:lzss] ...\n"
-    "       shlkit lib list LIB\n"
-    "       shlkit lib extract LIB NAME OUT\n";
-const char kCreateUsage[] =
-    "usage: shlkit lib create OUT NAME=FILE[:lzss] ...\n"
+const char* const kLibHelp[] = {
+    "Resource libraries (\"VLIB\"), such as LAST.SHL with the closing screen.\n"
+    "\"shlkit lib SUBCOMMAND --help\" tells more.\n"};
+const char* const kCreateHelp[] = {
     "Writes a \"VLIB\" library (version 2) to OUT with one chunk per NAME=FILE, in that order.\n"
     "FILE is read as a data file (stored or \"CMP1\"); \":lzss\" compresses the chunk with LZSS.\n"
     "NAME has at most 15 bytes and no control bytes; a chunk holds at most 65535 bytes, and\n"
-    "FILE, loaded as the shell loads its files, as many.\n";
-const char kListUsage[] =
-    "usage: shlkit lib list LIB\n"
+    "FILE, loaded as the shell loads its files, as many.\n"};
+const char* const kListHelp[] = {
     "Prints each directory entry of LIB: name, offset, length, size and compression.\n"
-    "LIB holds at most 16777216 bytes; a larger one is refused before it is read.\n";
-const char kExtractUsage[] =
-    "usage: shlkit lib extract LIB NAME OUT\n"
+    "LIB holds at most 16777216 bytes; a larger one is refused before it is read.\n"};
+const char* const kExtractHelp[] = {
     "Writes the chunk NAME of LIB, loaded as the viewer loads it, to OUT. Letter case does not\n"
     "matter in NAME; when several entries bear it, the last one counts.\n"
-    "LIB holds at most 16777216 bytes; a larger one is refused before it is read.\n";
+    "LIB holds at most 16777216 bytes; a larger one is refused before it is read.\n"};
+
+const CommandSpec kCreateCommand = {
+    .path = "shlkit lib create",
+    .summary = "a library of the files given",
+    .operands = "OUT NAME=FILE[:lzss]...",
+    .minOperands = 2,
+    .maxOperands = kAnyNumber,
+    .help = kCreateHelp,
+};
+const CommandSpec kListCommand = {
+    .path = "shlkit lib list",
+    .summary = "the directory of a library",
+    .operands = "LIB",
+    .minOperands = 1,
+    .maxOperands = 1,
+    .help = kListHelp,
+};
+const CommandSpec kExtractCommand = {
+    .path = "shlkit lib extract",
+    .summary = "one chunk of a library",
+    .operands = "LIB NAME OUT",
+    .minOperands = 3,
+    .maxOperands = 3,
+    .help = kExtractHelp,
+};
 
 constexpr uint32_t kLargestChunk = 0xFFFF;
 constexpr uint32_t kLargestBlock = 0x10000;
@@ -87,22 +109,14 @@ std::string CompressionOf(const std::string& bytes, uint64_t dataStart, const Li
 }
 
 int Create(int argc, char** argv) {
-  if (argc >= 1 && IsHelp(argv[0])) {
-    std::fputs(kCreateUsage, stdout);
-    return kExitDone;
-  }
-  if (argc < 2) {
-    std::fputs(kCreateUsage, stderr);
-    return kExitBadUsage;
-  }
+  CommandLine line;
+  if (const int parsed = ParseCommandLine(kCreateCommand, argc, argv, line); parsed != kGoOn) return parsed;
   std::vector<VlibChunk> chunks;
-  for (int i = 1; i < argc; ++i) {
-    const std::string argument = argv[i];
+  for (size_t i = 1; i < line.operands.size(); ++i) {
+    const std::string& argument = line.operands[i];
     const size_t equals = argument.find('=');
-    if (equals == std::string::npos || equals == 0 || equals + 1 == argument.size()) {
-      Complain("'" + argument + "' is not NAME=FILE[:lzss]");
-      return kExitBadUsage;
-    }
+    if (equals == std::string::npos || equals == 0 || equals + 1 == argument.size())
+      return UsageError(kCreateCommand, "'" + argument + "' is not NAME=FILE[:lzss]");
     VlibChunk chunk;
     chunk.name = argument.substr(0, equals);
     std::string file = argument.substr(equals + 1);
@@ -134,22 +148,17 @@ int Create(int argc, char** argv) {
     Complain(problem);
     return kExitBadInput;
   }
-  return WriteFileWhole(argv[0], library) ? kExitDone : kExitBadInput;
+  return WriteFileWhole(line.operands[0], library) ? kExitDone : kExitBadInput;
 }
 
 int List(int argc, char** argv) {
-  if (argc >= 1 && IsHelp(argv[0])) {
-    std::fputs(kListUsage, stdout);
-    return kExitDone;
-  }
-  if (argc != 1) {
-    std::fputs(kListUsage, stderr);
-    return kExitBadUsage;
-  }
+  CommandLine line;
+  if (const int parsed = ParseCommandLine(kListCommand, argc, argv, line); parsed != kGoOn) return parsed;
+  const std::string& path = line.operands[0];
   std::string bytes;
   std::vector<LibraryEntry> entries;
   uint64_t dataStart = 0;
-  if (!ReadRawFile(argv[0], bytes, kLargestLibrary) || !ReadDirectory(argv[0], bytes, entries, dataStart)) return kExitBadInput;
+  if (!ReadRawFile(path, bytes, kLargestLibrary) || !ReadDirectory(path, bytes, entries, dataStart)) return kExitBadInput;
   std::printf("%-15s %10s %10s %10s  %s\n", "NAME", "OFFSET", "LENGTH", "SIZE", "COMPRESSION");
   for (const LibraryEntry& entry : entries) {
     std::printf("%-15s %10u %10u %10u  %s\n", Escaped(EntryName(entry)).c_str(), entry.Offset, entry.Length, entry.Size,
@@ -159,16 +168,10 @@ int List(int argc, char** argv) {
 }
 
 int Extract(int argc, char** argv) {
-  if (argc >= 1 && IsHelp(argv[0])) {
-    std::fputs(kExtractUsage, stdout);
-    return kExitDone;
-  }
-  if (argc != 3) {
-    std::fputs(kExtractUsage, stderr);
-    return kExitBadUsage;
-  }
-  const std::string path = argv[0];
-  const char* name = argv[1];
+  CommandLine line;
+  if (const int parsed = ParseCommandLine(kExtractCommand, argc, argv, line); parsed != kGoOn) return parsed;
+  const std::string& path = line.operands[0];
+  const char* name = line.operands[1].c_str();
   std::string bytes;
   std::vector<LibraryEntry> entries;
   uint64_t dataStart = 0;
@@ -200,25 +203,25 @@ int Extract(int argc, char** argv) {
     Complain(path + ": the data of chunk '" + name + "' was not read whole");
     return kExitBadInput;
   }
-  return WriteFileWhole(argv[2], chunk) ? kExitDone : kExitBadInput;
+  return WriteFileWhole(line.operands[2], chunk) ? kExitDone : kExitBadInput;
 }
+
+const Subcommand kLibSubcommands[] = {
+    {&kCreateCommand, Create},
+    {&kListCommand, List},
+    {&kExtractCommand, Extract},
+};
 
 }  // namespace
 
-int CmdLib(int argc, char** argv) {
-  if (argc < 1) {
-    std::fputs(kLibUsage, stderr);
-    return kExitBadUsage;
-  }
-  const char* action = argv[0];
-  if (IsHelp(action)) {
-    std::fputs(kLibUsage, stdout);
-    return kExitDone;
-  }
-  if (std::strcmp(action, "create") == 0) return Create(argc - 1, argv + 1);
-  if (std::strcmp(action, "list") == 0) return List(argc - 1, argv + 1);
-  if (std::strcmp(action, "extract") == 0) return Extract(argc - 1, argv + 1);
-  Complain(std::string("unknown lib action '") + action + "'");
-  std::fputs(kLibUsage, stderr);
-  return kExitBadUsage;
-}
+const CommandSpec kLibCommand = {
+    .path = "shlkit lib",
+    .summary = "resource libraries (\"VLIB\")",
+    .operands = "SUBCOMMAND [ARGS...]",
+    .minOperands = 1,
+    .maxOperands = kAnyNumber,
+    .help = kLibHelp,
+    .subcommands = kLibSubcommands,
+};
+
+int CmdLib(int argc, char** argv) { return RunCommandWithSubcommands(kLibCommand, argc, argv); }

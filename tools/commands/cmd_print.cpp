@@ -8,15 +8,14 @@
 #include "platform/headless.h"
 #include "present/markup.h"
 #include "shell/print_document.h"
+#include "tools/commands/command_line.h"
 #include "tools/commands/shlkit_commands.h"
 #include "tools/commands/output_format.h"
 #include "tools/commands/shlkit_io.h"
 
 namespace {
 
-const char kPrintUsage[] =
-    "usage: shlkit print DOC --out FILE\n"
-    "\n"
+const char* const kPrintHelp[] = {
     "Writes to FILE the exact byte stream that the shell sends to the printer for the\n"
     "markup document DOC (stored or \"CMP1\"), prepared as the shell prepares it: its last\n"
     "byte becomes the terminator, window columns 5 to 75. The stream is raw: CR LF line\n"
@@ -25,61 +24,39 @@ const char kPrintUsage[] =
     "a terminal is refused: the stream is for a printer.\n"
     "\n"
     "Every data file is read as the shell reads it: at most 65535 bytes, a larger one refused.\n"
-    "Exit codes: 0 done, 1 bad input, 2 bad usage.\n";
+    "Exit codes: 0 done, 1 bad input, 2 bad usage.\n"};
 
-struct PrintRequest {
-  std::string document;
-  std::string out;
+const OptionSpec kPrintOptions[] = {
+    {.name = "out", .value = "FILE", .required = true},
 };
-
-int BadUsage(const std::string& message) {
-  Complain(message);
-  std::fputs(kPrintUsage, stderr);
-  return kExitBadUsage;
-}
-
-// kExitDone with a whole request, or the exit code to return (help sets `helpShown`).
-int ParseRequest(int argc, char** argv, PrintRequest& request, bool& helpShown) {
-  for (int i = 0; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (IsHelp(argv[i])) {
-      std::fputs(kPrintUsage, stdout);
-      helpShown = true;
-      return kExitDone;
-    }
-    if (arg == "--out") {
-      if (i + 1 >= argc) return BadUsage("--out needs a value");
-      request.out = argv[++i];
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      return BadUsage("unknown option '" + arg + "'");
-    } else if (request.document.empty()) {
-      request.document = arg;
-    } else {
-      return BadUsage("one document at a time ('" + arg + "' is one too many)");
-    }
-  }
-  if (request.document.empty()) return BadUsage("no document given");
-  if (request.out.empty()) return BadUsage("--out FILE is required");
-  // The byte stream is the printer's, in PC characters: nothing for a terminal to show.
-  if (GoesToTerminal(request.out)) {
-    Complain(RefusedOnTerminal(request.out));
-    return kExitBadUsage;
-  }
-  return kExitDone;
-}
 
 }  // namespace
 
+const CommandSpec kPrintCommand = {
+    .path = "shlkit print",
+    .summary = "the printer's byte stream for a document",
+    .operands = "DOC",
+    .minOperands = 1,
+    .maxOperands = 1,
+    .options = kPrintOptions,
+    .help = kPrintHelp,
+};
+
 int CmdPrint(int argc, char** argv) {
-  PrintRequest request;
-  bool helpShown = false;
-  const int parsed = ParseRequest(argc, argv, request, helpShown);
-  if (parsed != kExitDone || helpShown) return parsed;
+  CommandLine line;
+  if (const int parsed = ParseCommandLine(kPrintCommand, argc, argv, line); parsed != kGoOn) return parsed;
+  const std::string out = line.Value("out");
+  // The byte stream is the printer's, in PC characters: nothing for a terminal to show.
+  if (GoesToTerminal(out)) {
+    Complain(RefusedOnTerminal(out));
+    return kExitBadUsage;
+  }
 
   TextDocument document;
-  if (!LoadShellDocument(request.document, document)) return kExitBadInput;
-  PrintDocument(document);  // no keys are waiting in memory: it always runs to its end
-  const bool written = WriteFileWhole(request.out, HeadlessPrinterBytes());
+  if (!LoadShellDocument(line.operands[0], document)) return kExitBadInput;
+  // No keys are waiting in memory: it always runs to its end, or stops.
+  if (!RunNamingStops(line.operands[0], [&] { PrintDocument(document); })) return kExitBadInput;
+  const bool written = WriteFileWhole(out, HeadlessPrinterBytes());
   FarFree(document.text);
   return written ? kExitDone : kExitBadInput;
 }

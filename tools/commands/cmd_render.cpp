@@ -11,6 +11,7 @@
 #include "platform/video.h"
 #include "present/markup.h"
 #include "present/text_presenter.h"
+#include "tools/commands/command_line.h"
 #include "tools/commands/present_setup.h"
 #include "tools/screen/screen_image.h"
 #include "tools/screen/screen_png.h"
@@ -20,9 +21,7 @@
 
 namespace {
 
-const char kRenderUsage[] =
-    "usage: shlkit render DOC [--background SCREEN] [--mode MODE] [--page N] --out FILE [--format F]\n"
-    "\n"
+const char* const kRenderHelp[] = {
     "Lays out the markup document DOC (stored or \"CMP1\") exactly as the shell shows it:\n"
     "its last byte becomes the terminator, window columns 5 to 75 from row 3, black on\n"
     "light grey, over the background SCREEN (a ScreenImage such as BKGND.SHL; without it,\n"
@@ -42,7 +41,30 @@ const char kRenderUsage[] =
     "               set, and the other formats are refused.\n"
     "\n"
     "Every data file is read as the shell reads it: at most 65535 bytes, a larger one refused.\n"
-    "Exit codes: 0 done, 1 bad input, 2 bad usage.\n";
+    "Exit codes: 0 done, 1 bad input, 2 bad usage.\n"};
+
+const OptionSpec kRenderOptions[] = {
+    {.name = "background", .value = "SCREEN"},
+    {.name = "mode", .value = "MODE"},
+    {.name = "page", .value = "N"},
+    {.name = "out", .value = "FILE", .required = true},
+    {.name = "format", .value = "F"},
+};
+
+}  // namespace
+
+const CommandSpec kRenderCommand = {
+    .path = "shlkit render",
+    .summary = "a document page as the shell shows it",
+    .operands = "DOC",
+    .minOperands = 1,
+    .maxOperands = 1,
+    .options = kRenderOptions,
+    .help = kRenderHelp,
+    .offersPictures = true,
+};
+
+namespace {
 
 struct RenderRequest {
   std::string document;
@@ -54,12 +76,6 @@ struct RenderRequest {
   int page = 1;
 };
 
-int BadUsage(const std::string& message) {
-  Complain(message);
-  PrintUsageWithPictures(kRenderUsage, stderr);
-  return kExitBadUsage;
-}
-
 bool ParsePage(const char* text, int& page) {
   char* end = nullptr;
   const long value = std::strtol(text, &end, 10);
@@ -68,47 +84,28 @@ bool ParsePage(const char* text, int& page) {
   return true;
 }
 
-// 0 when the request is whole; otherwise the exit code (help included).
-int ParseRequest(int argc, char** argv, RenderRequest& request, bool& helpShown) {
-  for (int i = 0; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (IsHelp(argv[i])) {
-      PrintUsageWithPictures(kRenderUsage, stdout);
-      helpShown = true;
-      return kExitDone;
-    }
-    const bool takesValue =
-        arg == "--background" || arg == "--mode" || arg == "--page" || arg == "--out" || arg == "--format";
-    if (takesValue && i + 1 >= argc) return BadUsage(arg + " needs a value");
-    if (arg == "--background") {
-      request.background = argv[++i];
-    } else if (arg == "--out") {
-      request.out = argv[++i];
-    } else if (arg == "--format") {
-      request.formatOption = argv[++i];
-      const OutputFormat named = FormatNamed(request.formatOption);
-      if (named == OutputFormat::Unknown || named == OutputFormat::Prn)
-        return BadUsage("--format takes bin, scn, txt, ans or png, not '" + request.formatOption + "'");
-    } else if (arg == "--page") {
-      if (!ParsePage(argv[++i], request.page))
-        return BadUsage("--page takes a page number from 1 to " + std::to_string(kMostPages) + ", not '" + argv[i] +
-                        "'");
-    } else if (arg == "--mode") {
-      const std::string name = argv[++i];
-      if (!ModeByName(name, request.mode)) return BadUsage("unknown mode '" + name + "'");
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      return BadUsage("unknown option '" + arg + "'");
-    } else if (request.document.empty()) {
-      request.document = arg;
-    } else {
-      return BadUsage("one document at a time ('" + arg + "' is one too many)");
-    }
+// kGoOn when the request is whole; otherwise the exit code (help included).
+int ParseRequest(int argc, char** argv, RenderRequest& request) {
+  CommandLine line;
+  if (const int parsed = ParseCommandLine(kRenderCommand, argc, argv, line); parsed != kGoOn) return parsed;
+  request.document = line.operands[0];
+  request.background = line.Value("background");
+  request.out = line.Value("out");
+  request.formatOption = line.Value("format");
+  if (line.Has("format")) {
+    const OutputFormat named = FormatNamed(request.formatOption);
+    if (named == OutputFormat::Unknown || named == OutputFormat::Prn)
+      return UsageError(kRenderCommand, "--format takes bin, scn, txt, ans or png, not '" + request.formatOption + "'");
   }
-  if (request.document.empty()) return BadUsage("no document given");
-  if (request.out.empty()) return BadUsage("--out FILE is required");
+  if (line.Has("page") && !ParsePage(line.Value("page").c_str(), request.page))
+    return UsageError(kRenderCommand, "--page takes a page number from 1 to " + std::to_string(kMostPages) + ", not '" +
+                                          line.Value("page") + "'");
+  if (line.Has("mode") && !ModeByName(line.Value("mode"), request.mode))
+    return UsageError(kRenderCommand, "unknown mode '" + line.Value("mode") + "'");
   request.format = ChooseFormat(request.out, request.formatOption, OutputFormat::Ans);
   if (request.format == OutputFormat::Unknown || request.format == OutputFormat::Prn)
-    return BadUsage("--out must end in .bin, .scn, .txt, .ans or .png, or --format must say which: " + request.out);
+    return UsageError(kRenderCommand,
+                      "--out must end in .bin, .scn, .txt, .ans or .png, or --format must say which: " + request.out);
   if (GoesToTerminal(request.out) && !IsPicture(request.format)) {
     Complain(RefusedOnTerminal(request.out));
     return kExitBadUsage;
@@ -117,7 +114,7 @@ int ParseRequest(int argc, char** argv, RenderRequest& request, bool& helpShown)
     Complain(request.out + ": " + kNoPngOutput);
     return kExitBadUsage;
   }
-  return kExitDone;
+  return kGoOn;
 }
 
 // Runs the presenter with page-forward keys scripted up to the page asked for; the screen
@@ -131,7 +128,12 @@ bool PresentPage(const RenderRequest& request, TextDocument& document) {
   }
   for (int turn = 1; turn < request.page; ++turn) HeadlessScriptKeys({0, kScanPageDown});
   DrawBackground();
-  if (!HeadlessRun([&] { TextPresenter(document, request.mode); })) return true;  // waiting for a key on the page asked for
+  bool waiting = false;  // for a key on the page asked for: the page is complete
+  const bool presented = RunNamingStops(request.document, [&] {
+    waiting = !HeadlessRun([&] { TextPresenter(document, request.mode); });
+  });
+  if (!presented) return false;
+  if (waiting) return true;
   if (HeadlessKeysLeft() > 0) {
     Complain(request.document + " ends before page " + std::to_string(request.page));
     return false;
@@ -166,9 +168,7 @@ bool WriteScreen(const RenderRequest& request) {
 
 int CmdRender(int argc, char** argv) {
   RenderRequest request;
-  bool helpShown = false;
-  const int parsed = ParseRequest(argc, argv, request, helpShown);
-  if (parsed != kExitDone || helpShown) return parsed;
+  if (const int parsed = ParseRequest(argc, argv, request); parsed != kGoOn) return parsed;
 
   TextDocument document;
   int result = kExitBadInput;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "tools/commands/command_line.h"
 #include "tools/screen/screen_ansi.h"
 #include "tools/screen/screen_image.h"
 #include "tools/screen/screen_png.h"
@@ -14,16 +15,12 @@
 
 namespace {
 
-const char kScreenUsage[] =
-    "usage: shlkit screen from-ansi IN OUT [--cp437|--utf8] [--format scn|ans|txt]\n"
-    "       shlkit screen from-text IN OUT [--attr HEX] [--cp437|--utf8] [--format scn|ans|txt]\n"
-    "       shlkit screen to-ansi IN OUT\n"
-    "       shlkit screen to-png IN OUT\n"
-    "\n"
+// The help of screen, in pieces: each subcommand's help takes those that concern it.
+const char kScreenImageIs[] =
     "A ScreenImage (BKGND.SHL, the closing screen) is a 7-byte header (FDh, segment B800h,\n"
     "offset 0, length 4000) and the 4000 bytes of an 80x25 text screen: character then\n"
-    "attribute, row by row.\n"
-    "\n"
+    "attribute, row by row.\n";
+const char kFromAnsiIs[] =
     "  from-ansi  IN is ANSI art in PC characters (CP437) or UTF-8. Understood: CR; LF;\n"
     "             ESC[r;cH and f; ESC[nA B C D; ESC[s and u; ESC[J and K (0, 1, 2); ESC[...m\n"
     "             with 0, 1 (bright text), 5 (blink, attribute bit 7), 22, 25, 30-37, 39,\n"
@@ -33,20 +30,23 @@ const char kScreenUsage[] =
     "             dropped. Writing past column 80 wraps at once. A SAUCE record and\n"
     "             the end-of-file mark 1Ah before it are ignored; any other 1Ah is\n"
     "             skipped with a warning and the art goes on. Every other character is\n"
-    "             drawn; ESC[<n~ puts character n at the cursor without moving it.\n"
+    "             drawn; ESC[<n~ puts character n at the cursor without moving it.\n";
+const char kFromTextIs[] =
     "  from-text  IN is plain text in PC characters or UTF-8: line N fills row N, cut at\n"
     "             80 characters and padded with blanks; lines past the 25th are dropped.\n"
     "             --attr HEX sets the attribute of every cell (default 07: light grey on\n"
-    "             black; 1F is white on blue).\n"
+    "             black; 1F is white on blue).\n";
+const char kSourceCharset[] =
     "  IN of from-ansi and from-text is read as UTF-8 when it is valid UTF-8 holding\n"
     "             characters of two bytes or more and carries no SAUCE record, else as\n"
     "             CP437; --utf8 and --cp437 say which. A UTF-8 character becomes the PC\n"
-    "             character that shows it (as in convert); one that has none becomes '?'.\n"
+    "             character that shows it (as in convert); one that has none becomes '?'.\n";
+const char kToAnsiIs[] =
     "  to-ansi    ANSI art in PC characters that from-ansi reads back to the same screen.\n"
     "             Characters that a terminal would act on (07h-0Fh, 1Ah, 1Bh, 7Fh) are\n"
-    "             written as ESC[<n~; all others as they are.\n"
-    "  to-png     a 640x400 PNG picture: the PC's 8x16 glyphs in the VGA palette.\n"
-    "\n"
+    "             written as ESC[<n~; all others as they are.\n";
+const char kToPngIs[] = "  to-png     a 640x400 PNG picture: the PC's 8x16 glyphs in the VGA palette.\n";
+const char kInputsAndOutputs[] =
     "IN of to-ansi and to-png is loaded as the shell loads its files (stored or \"CMP1\"), so\n"
     "it holds at most 65535 bytes; IN of from-ansi and from-text at most 1048576 bytes. A\n"
     "larger IN is refused before it is read.\n"
@@ -57,14 +57,67 @@ const char kScreenUsage[] =
     "and PNG pictures are refused.\n"
     "Exit codes: 0 done, 1 bad input, 2 bad usage.\n";
 
+// The subcommands' own pieces come as one paragraph, as in the help of screen itself.
+const std::string kFromAnsiPiece = std::string(kFromAnsiIs) + kSourceCharset;
+const std::string kFromTextPiece = std::string(kFromTextIs) + kSourceCharset;
+const std::string kAllPieces = std::string(kFromAnsiIs) + kFromTextIs + kSourceCharset + kToAnsiIs + kToPngIs;
+
+const char* const kScreenHelp[] = {kScreenImageIs, kAllPieces.c_str(), kInputsAndOutputs};
+const char* const kFromAnsiHelp[] = {kScreenImageIs, kFromAnsiPiece.c_str(), kInputsAndOutputs};
+const char* const kFromTextHelp[] = {kScreenImageIs, kFromTextPiece.c_str(), kInputsAndOutputs};
+const char* const kToAnsiHelp[] = {kScreenImageIs, kToAnsiIs, kInputsAndOutputs};
+const char* const kToPngHelp[] = {kScreenImageIs, kToPngIs, kInputsAndOutputs};
+
+const OptionSpec kFromAnsiOptions[] = {
+    {.name = "cp437"},
+    {.name = "utf8", .excludesPrevious = true},
+    {.name = "format", .value = "scn|ans|txt"},
+};
+const OptionSpec kFromTextOptions[] = {
+    {.name = "attr", .value = "HEX"},
+    {.name = "cp437"},
+    {.name = "utf8", .excludesPrevious = true},
+    {.name = "format", .value = "scn|ans|txt"},
+};
+
+const CommandSpec kFromAnsiCommand = {
+    .path = "shlkit screen from-ansi",
+    .summary = "a ScreenImage of ANSI art",
+    .operands = "IN OUT",
+    .minOperands = 2,
+    .maxOperands = 2,
+    .options = kFromAnsiOptions,
+    .help = kFromAnsiHelp,
+};
+const CommandSpec kFromTextCommand = {
+    .path = "shlkit screen from-text",
+    .summary = "a ScreenImage of plain text",
+    .operands = "IN OUT",
+    .minOperands = 2,
+    .maxOperands = 2,
+    .options = kFromTextOptions,
+    .help = kFromTextHelp,
+};
+const CommandSpec kToAnsiCommand = {
+    .path = "shlkit screen to-ansi",
+    .summary = "ANSI art of a ScreenImage",
+    .operands = "IN OUT",
+    .minOperands = 2,
+    .maxOperands = 2,
+    .help = kToAnsiHelp,
+};
+const CommandSpec kToPngCommand = {
+    .path = "shlkit screen to-png",
+    .summary = "a PNG picture of a ScreenImage",
+    .operands = "IN OUT",
+    .minOperands = 2,
+    .maxOperands = 2,
+    .help = kToPngHelp,
+    .offersPictures = true,
+};
+
 std::string Count(size_t count, const std::string& thing) {
   return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
-}
-
-int BadUsage(const std::string& message) {
-  Complain(message);
-  PrintUsageWithPictures(kScreenUsage, stderr);
-  return kExitBadUsage;
 }
 
 bool ParseAttribute(const char* text, uint8_t& attribute) {
@@ -144,71 +197,90 @@ int ToPng(const std::string& in, const std::string& out) {
   return WriteFileWhole(out, png) ? kExitDone : kExitBadInput;
 }
 
+// --cp437 or --utf8, or neither: the source's character set.
+SourceCharset ChosenCharset(const CommandLine& line) {
+  if (line.Has("utf8")) return SourceCharset::Utf8;
+  return line.Has("cp437") ? SourceCharset::Cp437 : SourceCharset::Detect;
+}
+
+// What from-ansi and from-text write: --format; else the picture on standard output and a
+// ScreenImage anywhere else. Unknown, after a usage error, when --format names none of them.
+OutputFormat MadeFormat(const CommandSpec& spec, const CommandLine& line) {
+  const std::string& out = line.operands[1];
+  OutputFormat format = NamesStandardOutput(out) ? OutputFormat::Ans : OutputFormat::Scn;
+  if (line.Has("format")) {
+    const std::string named = line.Value("format");
+    format = FormatNamed(named);
+    if (format != OutputFormat::Scn && format != OutputFormat::Ans && format != OutputFormat::Txt) {
+      UsageError(spec, "--format takes scn, ans or txt, not '" + named + "'");
+      return OutputFormat::Unknown;
+    }
+  }
+  if (GoesToTerminal(out) && format == OutputFormat::Scn) {
+    Complain(RefusedOnTerminal(out));
+    return OutputFormat::Unknown;
+  }
+  return format;
+}
+
+int FromAnsiCommand(int argc, char** argv) {
+  CommandLine line;
+  if (const int parsed = ParseCommandLine(kFromAnsiCommand, argc, argv, line); parsed != kGoOn) return parsed;
+  const OutputFormat format = MadeFormat(kFromAnsiCommand, line);
+  if (format == OutputFormat::Unknown) return kExitBadUsage;
+  return FromAnsi(line.operands[0], line.operands[1], ChosenCharset(line), format);
+}
+
+int FromTextCommand(int argc, char** argv) {
+  CommandLine line;
+  if (const int parsed = ParseCommandLine(kFromTextCommand, argc, argv, line); parsed != kGoOn) return parsed;
+  uint8_t attribute = kDefaultScreenAttribute;
+  if (line.Has("attr") && !ParseAttribute(line.Value("attr").c_str(), attribute))
+    return UsageError(kFromTextCommand, "--attr takes one or two hexadecimal digits, not '" + line.Value("attr") + "'");
+  const OutputFormat format = MadeFormat(kFromTextCommand, line);
+  if (format == OutputFormat::Unknown) return kExitBadUsage;
+  return FromText(line.operands[0], line.operands[1], attribute, ChosenCharset(line), format);
+}
+
+int ToAnsiCommand(int argc, char** argv) {
+  CommandLine line;
+  if (const int parsed = ParseCommandLine(kToAnsiCommand, argc, argv, line); parsed != kGoOn) return parsed;
+  return ToAnsi(line.operands[0], line.operands[1]);
+}
+
+int ToPngCommand(int argc, char** argv) {
+  CommandLine line;
+  if (const int parsed = ParseCommandLine(kToPngCommand, argc, argv, line); parsed != kGoOn) return parsed;
+  const std::string& out = line.operands[1];
+  if (GoesToTerminal(out)) {
+    Complain(RefusedOnTerminal(out));
+    return kExitBadUsage;
+  }
+  if (!PngOutputBuiltIn()) {
+    Complain(out + ": " + kNoPngOutput);
+    return kExitBadUsage;
+  }
+  return ToPng(line.operands[0], out);
+}
+
+const Subcommand kScreenSubcommands[] = {
+    {&kFromAnsiCommand, FromAnsiCommand},
+    {&kFromTextCommand, FromTextCommand},
+    {&kToAnsiCommand, ToAnsiCommand},
+    {&kToPngCommand, ToPngCommand},
+};
+
 }  // namespace
 
-int CmdScreen(int argc, char** argv) {
-  for (int i = 0; i < argc; ++i) {
-    if (IsHelp(argv[i])) {
-      PrintUsageWithPictures(kScreenUsage, stdout);
-      return kExitDone;
-    }
-  }
-  if (argc < 1) return BadUsage("no screen action given");
-  const std::string action = argv[0];
-  uint8_t attribute = kDefaultScreenAttribute;
-  bool attributeGiven = false;
-  SourceCharset charset = SourceCharset::Detect;
-  std::string formatOption;
-  std::string paths[2];
-  int pathCount = 0;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--attr") {
-      if (i + 1 >= argc) return BadUsage("--attr needs a value");
-      if (!ParseAttribute(argv[++i], attribute))
-        return BadUsage(std::string("--attr takes one or two hexadecimal digits, not '") + argv[i] + "'");
-      attributeGiven = true;
-    } else if (arg == "--format") {
-      if (i + 1 >= argc) return BadUsage("--format needs a value");
-      formatOption = argv[++i];
-      const OutputFormat named = FormatNamed(formatOption);
-      if (named != OutputFormat::Scn && named != OutputFormat::Ans && named != OutputFormat::Txt)
-        return BadUsage("--format takes scn, ans or txt, not '" + formatOption + "'");
-    } else if (arg == "--cp437" || arg == "--utf8") {
-      const SourceCharset chosen = arg == "--utf8" ? SourceCharset::Utf8 : SourceCharset::Cp437;
-      if (charset != SourceCharset::Detect && charset != chosen) return BadUsage("--cp437 and --utf8 exclude each other");
-      charset = chosen;
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      return BadUsage("unknown option '" + arg + "'");
-    } else if (pathCount < 2) {
-      paths[pathCount++] = arg;
-    } else {
-      return BadUsage("too many files ('" + arg + "')");
-    }
-  }
-  const bool known = action == "from-ansi" || action == "from-text" || action == "to-ansi" || action == "to-png";
-  if (!known) return BadUsage("unknown screen action '" + action + "'");
-  if (pathCount != 2) return BadUsage("screen " + action + " takes IN and OUT");
-  if (attributeGiven && action != "from-text") return BadUsage("--attr belongs to from-text only");
-  if (charset != SourceCharset::Detect && action != "from-ansi" && action != "from-text")
-    return BadUsage("--cp437 and --utf8 belong to from-ansi and from-text");
-  const bool makes = action == "from-ansi" || action == "from-text";
-  if (!formatOption.empty() && !makes) return BadUsage("--format belongs to from-ansi and from-text");
-  // What a made screen is written as: --format; else the picture on standard output and a
-  // ScreenImage anywhere else.
-  const OutputFormat format = !formatOption.empty()               ? FormatNamed(formatOption)
-                              : NamesStandardOutput(paths[1]) ? OutputFormat::Ans
-                                                              : OutputFormat::Scn;
-  if (GoesToTerminal(paths[1]) && (action == "to-png" || (makes && format == OutputFormat::Scn))) {
-    Complain(RefusedOnTerminal(paths[1]));
-    return kExitBadUsage;
-  }
-  if (action == "to-png" && !PngOutputBuiltIn()) {
-    Complain(paths[1] + ": " + kNoPngOutput);
-    return kExitBadUsage;
-  }
-  if (action == "from-ansi") return FromAnsi(paths[0], paths[1], charset, format);
-  if (action == "from-text") return FromText(paths[0], paths[1], attribute, charset, format);
-  if (action == "to-ansi") return ToAnsi(paths[0], paths[1]);
-  return ToPng(paths[0], paths[1]);
-}
+const CommandSpec kScreenCommand = {
+    .path = "shlkit screen",
+    .summary = "screen images",
+    .operands = "SUBCOMMAND [ARGS...]",
+    .minOperands = 1,
+    .maxOperands = kAnyNumber,
+    .help = kScreenHelp,
+    .subcommands = kScreenSubcommands,
+    .offersPictures = true,
+};
+
+int CmdScreen(int argc, char** argv) { return RunCommandWithSubcommands(kScreenCommand, argc, argv); }

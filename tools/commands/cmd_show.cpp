@@ -10,8 +10,11 @@
 #include "platform/process.h"
 #include "platform/scan_codes.h"
 #include "platform/start.h"
+#include "platform/stop.h"
 #include "platform/video.h"
 #include "present/text_presenter.h"
+#include "shell/escaped.h"
+#include "tools/commands/command_line.h"
 #include "tools/commands/present_setup.h"
 #include "tools/commands/shlkit_commands.h"
 #include "tools/commands/shlkit_io.h"
@@ -19,9 +22,7 @@
 
 namespace {
 
-const char kShowUsage[] =
-    "usage: shlkit show DOC [--background SCREEN] [--mode MODE]\n"
-    "\n"
+const char* const kShowHelp[] = {
     "Shows the markup document DOC (stored or \"CMP1\") in this terminal exactly as the\n"
     "shell shows it, and as `shlkit render` draws it: window columns 5 to 75 from row 3,\n"
     "black on light grey, over the background SCREEN (without it, blank cells of attribute\n"
@@ -31,7 +32,12 @@ const char kShowUsage[] =
     "DOC and SCREEN are watched: when either changes on disk, the same page is drawn again\n"
     "from the new files. Edit in one window, read in another.\n"
     "\n"
-    "Exit codes: 0 done, 1 bad input (or no terminal), 2 bad usage.\n";
+    "Exit codes: 0 done, 1 bad input (or no terminal), 2 bad usage.\n"};
+
+const OptionSpec kShowOptions[] = {
+    {.name = "background", .value = "SCREEN"},
+    {.name = "mode", .value = "MODE"},
+};
 
 constexpr int kEsc = 27;
 constexpr int kPageNumberColumn = 35;  // where the paged footer's "Page N of M" begins
@@ -43,38 +49,29 @@ struct ShowRequest {
   int16_t mode = TP_PAGED;
 };
 
-int BadUsage(const std::string& message) {
-  Complain(message);
-  std::fputs(kShowUsage, stderr);
-  return kExitBadUsage;
-}
+}  // namespace
 
-// kExitDone with a whole request, or the exit code to return (help sets `helpShown`).
-int ParseRequest(int argc, char** argv, ShowRequest& request, bool& helpShown) {
-  for (int i = 0; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (IsHelp(argv[i])) {
-      std::fputs(kShowUsage, stdout);
-      helpShown = true;
-      return kExitDone;
-    }
-    const bool takesValue = arg == "--background" || arg == "--mode";
-    if (takesValue && i + 1 >= argc) return BadUsage(arg + " needs a value");
-    if (arg == "--background") {
-      request.background = argv[++i];
-    } else if (arg == "--mode") {
-      const std::string name = argv[++i];
-      if (!ModeByName(name, request.mode)) return BadUsage("unknown mode '" + name + "'");
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      return BadUsage("unknown option '" + arg + "'");
-    } else if (request.document.empty()) {
-      request.document = arg;
-    } else {
-      return BadUsage("one document at a time ('" + arg + "' is one too many)");
-    }
-  }
-  if (request.document.empty()) return BadUsage("no document given");
-  return kExitDone;
+const CommandSpec kShowCommand = {
+    .path = "shlkit show",
+    .summary = "a document in this terminal, redrawn as it is edited",
+    .operands = "DOC",
+    .minOperands = 1,
+    .maxOperands = 1,
+    .options = kShowOptions,
+    .help = kShowHelp,
+};
+
+namespace {
+
+// kGoOn with a whole request, or the exit code to return (help included).
+int ParseRequest(int argc, char** argv, ShowRequest& request) {
+  CommandLine line;
+  if (const int parsed = ParseCommandLine(kShowCommand, argc, argv, line); parsed != kGoOn) return parsed;
+  request.document = line.operands[0];
+  request.background = line.Value("background");
+  if (line.Has("mode") && !ModeByName(line.Value("mode"), request.mode))
+    return UsageError(kShowCommand, "unknown mode '" + line.Value("mode") + "'");
+  return kGoOn;
 }
 
 bool LoadFiles(const ShowRequest& request, TextDocument& document) {
@@ -159,6 +156,7 @@ bool PresentOnce(const ShowRequest& request, int& page) {
     ShowProblem(said);
     return WaitForEscapeOrChange();
   }
+  const int asked = page;  // kept when this text cannot be shown: the next one opens there
   const bool paged = ShownMode(request.mode, document) == TP_PAGED;
   if (!paged || page < 1) page = 1;
   if (page > document.numPages) page = document.numPages > 0 ? document.numPages : 1;
@@ -166,6 +164,7 @@ bool PresentOnce(const ShowRequest& request, int& page) {
   ShowTakeEscape();
   DrawBackground();
   bool escape = false;
+  std::string stopped;  // why the presenter stopped on this text, when it did
   try {
     TextPresenter(document, request.mode);
     // Ended by ESC, by a key of its own (a menu number, any key) or without waiting at all:
@@ -173,18 +172,27 @@ bool PresentOnce(const ShowRequest& request, int& page) {
     escape = ShowTakeEscape() || WaitForEscapeOrChange();
   } catch (const SourceChanged&) {
     if (paged) page = PageOnScreen();
+  } catch (const Stop& stop) {
+    // A text the shell would stop on (a half-written one, say) is a reason to show; a terminal
+    // that cannot serve ends the command.
+    if (stop.kind() != StopKind::Error && stop.kind() != StopKind::RefusedStream) {
+      FreeFiles(document);
+      throw;
+    }
+    stopped = request.document + ": " + stop.line();
+    page = asked;
   }
   FreeFiles(document);
-  return escape;
+  if (stopped.empty()) return escape;
+  ShowProblem(Escaped("shlkit: " + stopped));
+  return WaitForEscapeOrChange();
 }
 
 }  // namespace
 
 int CmdShow(int argc, char** argv) {
   ShowRequest request;
-  bool helpShown = false;
-  const int parsed = ParseRequest(argc, argv, request, helpShown);
-  if (parsed != kExitDone || helpShown) return parsed;
+  if (const int parsed = ParseRequest(argc, argv, request); parsed != kGoOn) return parsed;
 
   // Files that cannot be loaded are said here, before the terminal is taken over.
   TextDocument document;
@@ -192,9 +200,15 @@ int CmdShow(int argc, char** argv) {
   FreeFiles(document);
 
   PlatformStart(ShowBackend());
-  int page = 1;
-  while (!PresentOnce(request, page)) {
+  int code = kExitDone;
+  try {
+    int page = 1;
+    while (!PresentOnce(request, page)) {
+    }
+  } catch (const Stop& stop) {
+    std::fflush(stdout);
+    Complain(stop.line());
+    code = kExitBadInput;
   }
-  ProcessExit(kExitDone);
-  return kExitDone;
+  ProcessExit(code);
 }

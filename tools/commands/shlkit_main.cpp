@@ -1,55 +1,66 @@
 // shlkit: the authors' kit for the shell's data files.
 #include <cstdio>
-#include <cstring>
 
 #include "platform/headless.h"
 #include "platform/start.h"
-#include "tools/screen/screen_png.h"
+#include "platform/stop.h"
+#include "tools/commands/command_line.h"
 #include "tools/commands/shlkit_commands.h"
 #include "tools/commands/shlkit_io.h"
+#include "tools/commands/standard_output.h"
 
 namespace {
 
-const char kUsage[] =
-    "usage: shlkit COMMAND [ARGS...]\n"
-    "\n"
-    "  pack IN OUT                 make a \"CMP1\" (LZH) file holding IN\n"
-    "  unpack IN OUT               the bytes of a data file, stored or \"CMP1\"\n"
-    "  render DOC --out FILE       a document page as the shell shows it\n"
-    "  show DOC                    a document in this terminal, redrawn as it is edited\n"
-    "  print DOC --out FILE        the printer's byte stream for a document\n"
-    "  lib create|list|extract     resource libraries (\"VLIB\")\n"
-    "  screen from-ansi|from-text|to-ansi|to-png   screen images\n"
-    "  check PATH...               documents and data folders\n"
-    "  init DIR                    a starter data folder with its sources\n"
-    "  convert IN OUT              a UTF-8 text made into PC characters with CR LF\n"
-    "\n"
-    "\"shlkit COMMAND --help\" tells more. Exit codes: 0 done, 1 bad input, 2 bad usage.\n";
+const Subcommand kCommands[] = {
+    {&kPackCommand, CmdPack},     {&kUnpackCommand, CmdUnpack}, {&kRenderCommand, CmdRender},
+    {&kShowCommand, CmdShow},     {&kPrintCommand, CmdPrint},   {&kLibCommand, CmdLib},
+    {&kScreenCommand, CmdScreen}, {&kCheckCommand, CmdCheck},   {&kInitCommand, CmdInit},
+    {&kConvertCommand, CmdConvert},
+};
+
+const OptionSpec kShlkitOptions[] = {
+    {.name = "version"},
+};
+
+const char* const kShlkitHelp[] = {
+    "\"shlkit COMMAND --help\" tells more. Options and operands come in any order; \"--\" ends\n"
+    "the options, and \"-\" is an operand. Exit codes: 0 done, 1 bad input, 2 bad usage.\n"};
+
+const CommandSpec kShlkit = {
+    .path = "shlkit",
+    .summary = nullptr,
+    .operands = "COMMAND [ARGS...]",
+    .minOperands = 0,  // --version alone
+    .maxOperands = kAnyNumber,
+    .options = kShlkitOptions,
+    .help = kShlkitHelp,
+    .subcommands = kCommands,
+    .listsSubcommands = true,
+    .offersPictures = true,
+};
+
+int RunShlkit(int argc, char** argv) {
+  CommandLine line;
+  if (const int parsed = ParseCommandLine(kShlkit, argc - 1, argv + 1, line); parsed != kGoOn) return parsed;
+  // As --help does, --version answers whatever follows it.
+  if (line.Has("version")) {
+    std::printf("shlkit (Text Shell) %s\n", TEXTSHELL_VERSION);
+    return kExitDone;
+  }
+  return RunSubcommand(kShlkit, line);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  HoldStandardDescriptors();
   PlatformStart(HeadlessBackend());
-  if (argc < 2) {
-    PrintUsageWithPictures(kUsage, stderr);
-    return kExitBadUsage;
+  int code = kExitBadInput;
+  try {
+    code = RunShlkit(argc, argv);
+  } catch (const Stop& stop) {
+    // Each command names its file where it can; a stop that reaches here is still said.
+    Complain(stop.line());
   }
-  const char* command = argv[1];
-  if (IsHelp(command)) {
-    PrintUsageWithPictures(kUsage, stdout);
-    return kExitDone;
-  }
-  if (std::strcmp(command, "pack") == 0) return CmdPack(argc - 2, argv + 2);
-  if (std::strcmp(command, "unpack") == 0) return CmdUnpack(argc - 2, argv + 2);
-  if (std::strcmp(command, "render") == 0) return CmdRender(argc - 2, argv + 2);
-  if (std::strcmp(command, "print") == 0) return CmdPrint(argc - 2, argv + 2);
-  if (std::strcmp(command, "lib") == 0) return CmdLib(argc - 2, argv + 2);
-  if (std::strcmp(command, "screen") == 0) return CmdScreen(argc - 2, argv + 2);
-  if (std::strcmp(command, "check") == 0) return CmdCheck(argc - 2, argv + 2);
-  if (std::strcmp(command, "convert") == 0) return CmdConvert(argc - 2, argv + 2);
-  if (std::strcmp(command, "show") == 0) return CmdShow(argc - 2, argv + 2);
-  if (std::strcmp(command, "init") == 0) return CmdInit(argc - 2, argv + 2);
-  Complain(std::string("unknown command '") + command + "'");
-  PrintUsageWithPictures(kUsage, stderr);
-  return kExitBadUsage;
+  return CloseStandardOutput(code);
 }
