@@ -37,6 +37,7 @@ import fnmatch
 import hashlib
 import os
 import pathlib
+import platform
 import re
 import select
 import shutil
@@ -54,7 +55,7 @@ ROOT = pathlib.Path(__file__).resolve().parent.parent
 CORPUS = ROOT / "fuzz" / "corpus"
 NAMES_HEADER = ROOT / "shell" / "data_files.h"
 
-PPOLL = 271  # x86-64
+PPOLL = 271  # the system call's number on x86-64, where the key waits are read
 NO_TERMINAL = {"unset": {}, "dumb": {"TERM": "dumb"}, "setsid-xterm": {"TERM": "xterm"}}
 PTY_ROWS, PTY_COLUMNS = 25, 80
 RUN_SECONDS = 30
@@ -72,7 +73,8 @@ DEMO_SCRIPTS = {
 ANY_FOLDER_SCRIPT = [b"1", PAGE_DOWN, PAGE_DOWN, ESC, b"2", b"x", ESC, b"3", PAGE_UP, ESC, ESC, ESC, ESC]
 DOCUMENT_SCRIPT = [b"1", PAGE_DOWN, PAGE_DOWN, PAGE_DOWN, PAGE_UP, b"x", ESC, ESC, ESC, ESC]
 
-# The game: it shows its arguments and keeps them, so a start with the wrong ones shows twice.
+# The game: it shows its arguments and keeps them in a file, so that the arguments start hands
+# over are compared twice, in the terminal's bytes and in the files left behind.
 STAND_IN_GAME = b"""#!/bin/sh
 echo "game started with: $*"
 printf '%s\\n' "$@" > GAMEARGS.TXT
@@ -268,12 +270,13 @@ def fill_folder(folder, case, bin_dir):
 
 
 def snapshot(folder):
-    """{relative name: what it is}: a link by its target, a file by its digest."""
+    """{relative name: what it is}: a file by its digest; the placed viewer, a link to each
+    build's own txtview, only as a link."""
     seen = {}
     for path in sorted(folder.rglob("*")):
         name = str(path.relative_to(folder))
         if path.is_symlink():
-            seen[name] = "link"  # the placed viewer: its target is each build's own
+            seen[name] = "link"
         elif path.is_dir():
             seen[name] = "folder"
         else:
@@ -436,12 +439,14 @@ def describe(case, old, new, parts):
     return lines
 
 
-def compare(case, old_bin, new_bin, folder):
+def compare(case, old_bin, new_bin, folder, keep):
     results = []
     for bin_dir in (old_bin, new_bin):
         if folder.exists():
             shutil.rmtree(folder)
         results.append(run_case(case, bin_dir, folder))
+    if not keep:
+        shutil.rmtree(folder)
     return results
 
 
@@ -454,9 +459,12 @@ def main():
                         help="malformed_tests, to write the tables' files (default: NEW_BIN_DIR/malformed_tests)")
     parser.add_argument("--only", help="only the cases whose names match this pattern (fnmatch), e.g. 'pty/demo/*'")
     parser.add_argument("--jobs", type=int, default=8, help="cases at once (most runs wait, for keys or the viewer)")
-    parser.add_argument("--keep", type=pathlib.Path, help="run the cases here and keep their folders")
+    parser.add_argument("--keep", type=pathlib.Path,
+                        help="run the cases here and keep their folders (as the NEW build left them)")
     parser.add_argument("--verbose", action="store_true", help="name every expected difference too")
     options = parser.parse_args()
+    if platform.machine() != "x86_64":
+        sys.exit("the pty runs know the key wait by its system call number on x86-64 only")
     old_bin = options.old.resolve()
     new_bin = options.new.resolve()
     for bin_dir in (old_bin, new_bin):
@@ -490,7 +498,7 @@ def main():
 
     def one(numbered):
         number, case = numbered
-        return case, compare(case, old_bin, new_bin, scratch / "cases" / f"{number:05d}")
+        return case, compare(case, old_bin, new_bin, scratch / "cases" / f"{number:05d}", options.keep)
 
     with concurrent.futures.ThreadPoolExecutor(max_workers=options.jobs) as pool:
         for case, (old, new) in pool.map(one, enumerate(cases)):
