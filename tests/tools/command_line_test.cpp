@@ -243,6 +243,8 @@ TEST_F(CommandLine, EveryCommandKeepsTheSameRules) {
     };
     if (!row.anyNumber)
       cases.push_back({"an extra operand", Joined(whole, {"extra"}), "extra operand 'extra'"});
+    if (row.options.size() >= 2)  // its first option takes a value
+      cases.push_back({"--help where a value is due", Joined(Joined(row.command, row.operands), {row.options[0], "--help"}), ""});
     for (const Case& c : cases) {
       SCOPED_TRACE(c.name);
       MakeInputs();

@@ -214,8 +214,10 @@ int ParseCommandLine(const CommandSpec& spec, int argc, char** argv, CommandLine
   // After "--", or from a subcommand's name on: operands all.
   for (int i = optind; i < count; ++i) line.operands.push_back(args[i]);
 
-  // A command with subcommands has not read theirs: --help among them counts only when this
-  // command cannot go on (otherwise it is the subcommand's).
+  // --help anywhere before "--" is help, also where getopt_long took it for an option's
+  // value ("--out --help"). A command with subcommands has not read theirs: --help among
+  // them counts only when this command cannot go on (otherwise it is the subcommand's).
+  if (spec.subcommands.empty()) help = help || AsksForHelp(std::vector<std::string>(argv, argv + argc));
   if (help || (!problem.empty() && !spec.subcommands.empty() && AsksForHelp(line.operands))) {
     PrintHelp(spec, stdout);
     return kExitDone;
