@@ -5,6 +5,7 @@
 
 #include "loader/bload.h"
 #include "platform/headless.h"
+#include "platform/stop.h"
 #include "platform/start.h"
 #include "platform/console.h"
 #include "platform/video.h"
@@ -43,8 +44,8 @@ std::string DemoClosingScreen() {
   try {
     if (LoadVLIBFile("LAST.SHL", "ENDSCN.SCN", buffer) == 1)
       screen.assign(reinterpret_cast<const char*>(FarAddress(buffer)), buffer.size);
-  } catch (const ProcessEnded&) {
-    screen.clear();  // the library did not load: its FatalError ended the "program"
+  } catch (const Stop&) {
+    screen.clear();  // the library did not load: the viewer would stop here
   }
   FarFree(buffer);
   return screen;
@@ -59,7 +60,7 @@ std::string DemoFile(const char* name) {
   try {
     const uint32_t length = BLoad(name, block);
     if (length != 0 && length <= FarRoom(block)) bytes.assign(reinterpret_cast<const char*>(FarAddress(block)), length);
-  } catch (const ProcessEnded&) {
+  } catch (const Stop&) {
     bytes.clear();
   }
   FarHeapSetSize(kDefaultFarHeapBytes);
@@ -78,6 +79,8 @@ bool DemoScreenAfterKeys(const std::vector<int>& keys, ScreenPicture& picture) {
     ShellMain(1, argv);
   } catch (const ProcessEnded& ended) {
     waiting = ended.keysRanOut;
+  } catch (const Stop&) {
+    waiting = false;  // the shell would show its error screen
   }
   std::memcpy(picture.cells, VideoMemory(), kVideoBytes);
   picture.cursorColumn = ConsoleWhereX();

@@ -5,6 +5,7 @@
 #include "fuzz/fuzz_input.h"
 #include "loader/bload.h"
 #include "platform/headless.h"
+#include "platform/stop.h"
 #include "platform/start.h"
 
 namespace {
@@ -27,8 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     const uint32_t length = BLoad(path.c_str(), result);
     if (length != 0 && nullSlot) FuzzRequire(result.size == length, "a new block holds exactly the length loaded");
-  } catch (const ProcessEnded&) {
-    // FatalError or the shell's refusal of the handle source: the program would end here.
+  } catch (const Stop& stop) {
+    // An error or the shell's refusal of the handle source: the program would end here.
+    FuzzRequire(stop.file() == path, "a stop of the loader names its file");
   }
   return 0;
 }

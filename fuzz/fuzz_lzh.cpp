@@ -7,6 +7,7 @@
 #include "loader/lzh.h"
 #include "loader/shell_streams.h"
 #include "platform/headless.h"
+#include "platform/stop.h"
 #include "platform/start.h"
 #include "tools/encode/lzh_encoder.h"
 
@@ -42,8 +43,9 @@ void DecodeAnything(FuzzInput& in, uint8_t shape) {
   try {
     const uint32_t written = LZHDecompress(source, destination, uncompressed, compressed, type, kShellStreams);
     FuzzRequire(written == uncompressed, "the count written is UncompressedLength");
-  } catch (const ProcessEnded&) {
-    FuzzRequire(type == (SRC_HANDLE | DEST_MEMORY), "only the handle source ends the run");
+  } catch (const Stop& stop) {
+    FuzzRequire(type == (SRC_HANDLE | DEST_MEMORY) && stop.kind() == StopKind::RefusedStream,
+                "only the handle source stops the run");
   }
   for (uint32_t i = uncompressed; i < output.size(); ++i)
     FuzzRequire(output[i] == kUntouched, "nothing is written past UncompressedLength");

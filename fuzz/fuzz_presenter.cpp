@@ -5,6 +5,7 @@
 #include "fuzz/fuzz_document.h"
 #include "fuzz/fuzz_input.h"
 #include "platform/headless.h"
+#include "platform/stop.h"
 #include "platform/start.h"
 #include "present/markup.h"
 #include "present/text_presenter.h"
@@ -46,7 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (HeadlessKeysLeft() == keysBefore) break;  // a document that never waits returns at once
     }
   } catch (const ProcessEnded&) {
-    // The keys ran out, or IndexPages found too many pages.
+    // The keys ran out.
+  } catch (const Stop&) {
+    // Too many pages, a run too long, a page end while recursing: the shell would stop here.
   }
   recursing = 0;
   BackgroundImage = FarPtr{};

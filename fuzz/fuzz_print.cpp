@@ -6,6 +6,7 @@
 #include "fuzz/fuzz_input.h"
 #include "present/markup.h"
 #include "shell/print_document.h"
+#include "platform/stop.h"
 #include "tests/support/test_platform.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -26,7 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzRequire(HeadlessPrinterDocuments().size() == 1, "one document ended");
     FuzzRequire(HeadlessPrinterDocuments().back() == (stopped == 1), "cancelled exactly when stopped");
   } catch (const ProcessEnded&) {
-    // IndexPages found too many pages, or a key read found none left.
+    // A key read found none left.
+  } catch (const Stop&) {
+    // Too many pages, or a run too long for the print buffer: the shell would stop here.
   }
   return 0;
 }

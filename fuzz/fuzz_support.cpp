@@ -1,5 +1,5 @@
 // What every harness links: FuzzRequire and a private folder for the files that a harness
-// writes. (The FatalError that ends a run the way the memory backend's exits do is the tests' own.)
+// writes.
 #include "fuzz/fuzz_files.h"
 #include "fuzz/fuzz_input.h"
 
@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "platform/headless.h"
+#include "platform/stop.h"
 
 void FuzzRequire(bool holds, const char* what) {
   if (holds) return;

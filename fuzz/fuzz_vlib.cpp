@@ -4,6 +4,7 @@
 #include "fuzz/fuzz_files.h"
 #include "fuzz/fuzz_input.h"
 #include "platform/headless.h"
+#include "platform/stop.h"
 #include "platform/start.h"
 #include "viewer/vlib.h"
 
@@ -30,8 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint16_t loaded = LoadVLIBFile(path.c_str(), chunkName.c_str(), buffer);
     FuzzRequire(loaded <= 1, "the result is 0 or 1");
     if (loaded == 1 && nullBuffer) FuzzRequire(!FarIsNull(buffer), "a loaded chunk has its block");
-  } catch (const ProcessEnded&) {
-    // FatalError: the viewer would end here.
+  } catch (const Stop& stop) {
+    // The viewer would end here.
+    FuzzRequire(!stop.message().empty(), "a stop says why");
   }
   // The wait comes only with a block of the loader's own.
   if (!nullBuffer) FuzzRequire(HeadlessDelays().empty(), "no wait with the caller's block");

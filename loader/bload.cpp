@@ -6,9 +6,10 @@
 #include "loader/byte_streams.h"
 #include "loader/little_endian.h"
 #include "loader/shell_streams.h"
+#include "loader/loader_messages.h"
 #include "loader/lzh.h"
-#include "platform/fatal_error.h"
 #include "platform/files.h"
+#include "platform/stop.h"
 
 namespace {
 
@@ -58,6 +59,34 @@ Slot HandleSlot(int handle) {
   return slot;
 }
 
+// A handle closed however the load ends, a stop included: a kit that loads file after file in
+// one process must not run out of handles.
+class OpenHandle {
+ public:
+  explicit OpenHandle(int handle) : handle_(handle) {}
+  OpenHandle(const OpenHandle&) = delete;
+  OpenHandle& operator=(const OpenHandle&) = delete;
+  ~OpenHandle() {
+    if (handle_ >= 0) DosClose(handle_);
+  }
+  int get() const { return handle_; }
+
+ private:
+  int handle_;
+};
+
+// The far copy of a compressed file, released however the load ends.
+class FileCopy {
+ public:
+  FileCopy() = default;
+  FileCopy(const FileCopy&) = delete;
+  FileCopy& operator=(const FileCopy&) = delete;
+  ~FileCopy() {
+    if (!FarIsNull(block)) FarFree(block);
+  }
+  FarPtr block;
+};
+
 }  // namespace
 
 uint32_t FileLengthByName(const char* fileName) {
@@ -69,31 +98,29 @@ uint32_t FileLengthByName(const char* fileName) {
 }
 
 uint16_t LoadWholeFile(const char* fileName, FarPtr& slot) {
-  const int handle = DosOpenRead(fileName);
-  if (handle < 0) return 0;
-  const int64_t measured = DosFileLength(handle);
+  const OpenHandle file(DosOpenRead(fileName));
+  if (file.get() < 0) return 0;
+  const int64_t measured = DosFileLength(file.get());
   const uint32_t length = measured < 0 ? 0 : static_cast<uint32_t>(measured);
   if (FarIsNull(slot)) {
     slot = FarMalloc(length);
-    if (FarIsNull(slot)) {
-      DosClose(handle);
-      FatalError("Can't get memory!");
-    }
+    if (FarIsNull(slot)) throw Stop(StopKind::Error, kNoMemoryMessage, fileName);
   }
-  const uint16_t whole = CA_FarRead(handle, slot, static_cast<int32_t>(length));
-  DosClose(handle);
-  return whole;
+  return CA_FarRead(file.get(), slot, static_cast<int32_t>(length));
 }
 
-uint32_t BLoad(const char* fileName, FarPtr& result) {
+namespace {
+
+uint32_t LoadFile(const char* fileName, FarPtr& result) {
   CompressedFileHeader header;
-  FarPtr fileCopy;
+  FileCopy fileCopy;
   bool compressed = false;
   uint32_t sourceLength = 0;
   uint32_t dataOffset = 0;
   uint32_t loaded = 0;
 
-  const int handle = DosOpenRead(fileName);
+  const OpenHandle file(DosOpenRead(fileName));
+  const int handle = file.get();
   if (handle < 0) return 0;
 
   // A file shorter than four bytes leaves the magic cleared, which matches neither header.
@@ -112,10 +139,7 @@ uint32_t BLoad(const char* fileName, FarPtr& result) {
       dataOffset = kCmp1DataOffset;
     }
     result = AllocateResult(header.UncompressedLength);
-    if (FarIsNull(result)) {
-      DosClose(handle);
-      return 0;
-    }
+    if (FarIsNull(result)) return 0;
   } else {
     loaded = FileLengthByName(fileName);
   }
@@ -125,31 +149,34 @@ uint32_t BLoad(const char* fileName, FarPtr& result) {
     const bool fromMemory = FarCoreLeft() >= static_cast<uint32_t>(2u * sourceLength) ||
                             header.CompressionType == COMPRESS_NONE;
     if (fromMemory) {
-      if (LoadWholeFile(fileName, fileCopy) == 0) {
-        if (!FarIsNull(fileCopy)) FarFree(fileCopy);
-        DosClose(handle);
-        return 0;
-      }
-      if (header.CompressionType != COMPRESS_LZH) FatalError("BLoad() - Unrecognized/Supported compression");
+      if (LoadWholeFile(fileName, fileCopy.block) == 0) return 0;
+      if (header.CompressionType != COMPRESS_LZH) throw Stop(StopKind::Error, kUnknownCompressionMessage, fileName);
       // The header's count is not trusted: the decoder takes no byte beyond the copy's end.
-      const uint32_t available = fileCopy.size > dataOffset ? fileCopy.size - dataOffset : 0;
+      const uint32_t available = fileCopy.block.size > dataOffset ? fileCopy.block.size - dataOffset : 0;
       const uint32_t compressedLength =
           header.CompressedLength < available ? header.CompressedLength : available;
-      LZHDecompress(MemorySlot(FarOffsetBy(fileCopy, dataOffset)), MemorySlot(result), header.UncompressedLength,
-                    compressedLength, SRC_MEMORY | DEST_MEMORY, kShellStreams);
-      FarFree(fileCopy);
+      LZHDecompress(MemorySlot(FarOffsetBy(fileCopy.block, dataOffset)), MemorySlot(result),
+                    header.UncompressedLength, compressedLength, SRC_MEMORY | DEST_MEMORY, kShellStreams);
     } else {
-      if (header.CompressionType != COMPRESS_LZH) FatalError("BLoad() - Unrecognized/Supported compression");
+      if (header.CompressionType != COMPRESS_LZH) throw Stop(StopKind::Error, kUnknownCompressionMessage, fileName);
       // The handle sits just past the header. The shell's ReadPtr refuses handles, so this
       // ends the program unless there is nothing to read.
       LZHDecompress(HandleSlot(handle), MemorySlot(result), header.UncompressedLength, header.CompressedLength,
                     SRC_HANDLE | DEST_MEMORY, kShellStreams);
     }
   } else if (LoadWholeFile(fileName, result) == 0) {
-    DosClose(handle);
     return 0;
   }
-
-  DosClose(handle);
   return loaded;
+}
+
+}  // namespace
+
+uint32_t BLoad(const char* fileName, FarPtr& result) {
+  try {
+    return LoadFile(fileName, result);
+  } catch (Stop& stop) {
+    stop.NameFile(fileName);  // the far read and the streams below do not know it
+    throw;
+  }
 }

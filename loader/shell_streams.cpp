@@ -3,10 +3,9 @@
 #include <cstdio>
 
 #include "loader/shell_streams.h"
-#include "platform/console.h"
-#include "platform/fatal_error.h"
+#include "loader/loader_messages.h"
 #include "platform/files.h"
-#include "platform/process.h"
+#include "platform/stop.h"
 
 namespace shell {
 
@@ -15,11 +14,8 @@ namespace {
 constexpr uint16_t kSourceMask = 0x000F;
 constexpr uint16_t kDestinationMask = 0x0F00;
 
-// The same text for both directions; the screen is left as it is and the exit code is 0.
-[[noreturn]] void RefuseHandleKind() {
-  StdoutPrintf("WritePtr - unsupported ptr type\n");
-  ProcessExit(0);
-}
+// The same text for both directions.
+[[noreturn]] void RefuseHandleKind() { throw Stop(StopKind::RefusedStream, kRefusedHandleMessage); }
 
 }  // namespace
 
@@ -69,7 +65,7 @@ int16_t WritePtr(Slot& destination, uint8_t byte, uint16_t type) {
 uint16_t CA_FarRead(int handle, const FarPtr& destination, int32_t length) {
   // A negative length is a file of 2 GB or more seen through a signed number: too large as well.
   constexpr uint32_t kLargestRead = 0xFFFF;
-  if (static_cast<uint32_t>(length) > kLargestRead) FatalError("CA_FarRead doesn't support 64K reads yet!");
+  if (static_cast<uint32_t>(length) > kLargestRead) throw Stop(StopKind::Error, kLargeFarReadMessage);
   const uint16_t wanted = static_cast<uint16_t>(length);
   const int32_t got = DosReadFar(handle, destination, wanted);
   if (got < 0 || got < wanted) return 0;

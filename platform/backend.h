@@ -3,6 +3,7 @@
 
 #include "platform/backend_table.h"
 
-// The table in use; headless until a program or a test starts the platform.
+// The table in use; until a program or a test starts the platform, one whose every operation
+// says so on standard error and aborts.
 const PlatformBackend& ActiveBackend();
 void UseBackend(const PlatformBackend& backend);

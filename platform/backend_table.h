@@ -37,10 +37,12 @@ struct PlatformBackend {
   void (*printerEndDocument)(bool cancelled);
   // Ends the program with `code`, the device given back; does not return.
   void (*exit)(int code, const ScreenPicture& now);
-  // Replaces the program with `program` (args[0] its own name); returns only on failure, -1,
-  // with `failure` set to one line saying why when there is more to say than that.
-  int (*exec)(const char* program, const std::vector<std::string>& args, const ScreenPicture& now,
-              std::string& failure);
+  // Replaces the program with `program` (its name resolved; args[0] its own name). When
+  // `program` is a DOS program and `dosStandIn` names a native program, that one runs instead.
+  // Returns only on failure, -1, with `failure` set to one line saying why when there is more
+  // to say than that.
+  int (*exec)(const char* program, const std::vector<std::string>& args, const std::string& dosStandIn,
+              const ScreenPicture& now, std::string& failure);
   void (*delay)(unsigned milliseconds);
   // The display's size in character cells.
   DisplaySize (*size)();

@@ -1,18 +1,21 @@
 #include "platform/dos_host.h"
 
 #include <climits>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
+constexpr const char* kEmulator = "dosbox";
+
+}  // namespace
+
 bool IsExecutableFile(const std::string& path) {
   struct stat info;
   return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
 }
-
-}  // namespace
 
 ProgramFile ReadProgramFile(const std::string& path) {
   ProgramFile file;
@@ -52,4 +55,11 @@ std::string ProgramBesideThisOne(const std::string& name) {
   if (slash == std::string::npos) return {};
   const std::string candidate = path.substr(0, slash + 1) + name;
   return IsExecutableFile(candidate) ? candidate : std::string();
+}
+
+DosHost DosHostHere() {
+  DosHost host;
+  host.emulator = FindOnPath(kEmulator, std::getenv("PATH"));
+  host.display = HostHasDisplay(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"), std::getenv("SDL_VIDEODRIVER"));
+  return host;
 }

@@ -1,5 +1,5 @@
 // The host's side of starting a DOS program: what a file holds, where a program is installed,
-// and the programs beside the running one.
+// the programs beside the running one, and the DOS machine on offer.
 #pragma once
 #include <string>
 
@@ -15,3 +15,10 @@ std::string FindOnPath(const std::string& name, const char* searchPath);
 // `name` in the folder of the running program, when it is an executable regular file there;
 // otherwise empty.
 std::string ProgramBesideThisOne(const std::string& name);
+
+// True for a regular file that this user may execute.
+bool IsExecutableFile(const std::string& path);
+
+// The DOS machine this host offers: the emulator found on PATH, and whether the environment
+// gives its window somewhere to go.
+DosHost DosHostHere();

@@ -46,8 +46,9 @@ void PrinterEndDocument(bool cancelled) { g_records.printerDocuments.push_back(c
 
 void Exit(int code, const ScreenPicture&) { throw ProcessEnded{code, false, false}; }
 
-int Exec(const char* program, const std::vector<std::string>& args, const ScreenPicture&, std::string& failure) {
-  g_records.execs.push_back(ExecRecord{program, args});
+int Exec(const char* program, const std::vector<std::string>& args, const std::string& dosStandIn, const ScreenPicture&,
+         std::string& failure) {
+  g_records.execs.push_back(ExecRecord{program, args, dosStandIn});
   if (g_records.execFails) {
     failure = g_records.execFailure;
     return -1;

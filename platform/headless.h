@@ -25,8 +25,9 @@ struct ProcessEnded {
 bool HeadlessRun(const std::function<void()>& work, ProcessEnded* ended = nullptr);
 
 struct ExecRecord {
-  std::string program;
+  std::string program;  // as the process service resolved it
   std::vector<std::string> args;
+  std::string dosStandIn;  // what the caller would have run instead of a DOS program
 };
 
 // Appends bytes to the key script (an extended key is written as 0 then its scan code).

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/backend.h"
+#include "platform/files.h"
 #include "platform/video.h"
 
 void ProcessExit(int code) {
@@ -14,9 +15,10 @@ namespace {
 std::string g_execFailure;
 }
 
-int ProcessExecv(const char* program, const std::vector<std::string>& args) {
+int ProcessExecv(const char* program, const std::vector<std::string>& args, const std::string& dosStandIn) {
   g_execFailure.clear();
-  return ActiveBackend().exec(program, args, VideoPicture(), g_execFailure);
+  const std::string resolved = DosResolveName(program);
+  return ActiveBackend().exec(resolved.c_str(), args, dosStandIn, VideoPicture(), g_execFailure);
 }
 
 const char* ProcessExecFailure() { return g_execFailure.c_str(); }

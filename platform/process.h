@@ -7,9 +7,11 @@
 [[noreturn]] void ProcessExit(int code);
 
 // Runs `program` in place of this one with `args` (args[0] is the program's own name as given).
-// No PATH search; the name is resolved as the file services resolve names. Returns -1 only
-// when the program could not be started.
-int ProcessExecv(const char* program, const std::vector<std::string>& args);
+// No PATH search; the name is resolved as the file services resolve names. A DOS program runs
+// on the DOS machine, unless the caller has a native program of its own for it: `dosStandIn`
+// (a path; empty for none) then runs instead, with the same `args`, in the current directory.
+// Returns -1 only when nothing could be started.
+int ProcessExecv(const char* program, const std::vector<std::string>& args, const std::string& dosStandIn = {});
 
 // Why the last ProcessExecv could not start its program, when the platform knows more than
 // that it failed (a DOS program it refused to run, say): one line without its line end.

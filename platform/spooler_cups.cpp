@@ -1,8 +1,9 @@
-// libcups through dlopen: our own declarations of the documented C calls and records we use.
+// libcups through dlopen. Every call is typed from the library's own header, so a call or a
+// record that does not match what libcups declares is a compile error; nothing is linked.
 #include "platform/spooler_cups.h"
 
 #include <cstdlib>
-#include <ctime>
+#include <cups/cups.h>
 #include <dlfcn.h>
 #include <sys/socket.h>
 
@@ -10,78 +11,36 @@ namespace {
 
 constexpr char kLibraryName[] = "libcups.so.2";
 constexpr int kConnectMilliseconds = 1000;  // a spooler that does not answer by then is not there
-constexpr int kHttpStatusContinue = 100;
+// IPP's successful-ok status codes run from 0 to 0xFF.
 constexpr int kIppStatusLastSuccess = 0x00FF;
-constexpr int kWhichJobsActive = 0;
-constexpr char kPrinterStateStopped[] = "5";
+// "printer-state" as cupsGetNamedDest reports it: the number, as text.
+const std::string kPrinterStateStopped = std::to_string(IPP_PSTATE_STOPPED);
 
-extern "C" {
-struct CupsOptionRecord {
-  char* name;
-  char* value;
+// The calls the spooler makes, each named and typed as the header declares it.
+#define CUPS_CALL(name) decltype(&::name) name = nullptr
+struct CupsCalls {
+  CUPS_CALL(cupsServer);
+  CUPS_CALL(ippPort);
+  CUPS_CALL(cupsEncryption);
+  CUPS_CALL(httpConnect2);
+  CUPS_CALL(httpClose);
+  CUPS_CALL(httpSetTimeout);
+  CUPS_CALL(cupsGetNamedDest);
+  CUPS_CALL(cupsFreeDests);
+  CUPS_CALL(cupsGetOption);
+  CUPS_CALL(cupsCreateJob);
+  CUPS_CALL(cupsStartDocument);
+  CUPS_CALL(cupsWriteRequestData);
+  CUPS_CALL(cupsFinishDocument);
+  CUPS_CALL(cupsCancelJob2);
+  CUPS_CALL(cupsGetJobs2);
+  CUPS_CALL(cupsFreeJobs);
+  CUPS_CALL(cupsLastErrorString);
 };
-struct CupsDestRecord {
-  char* name;
-  char* instance;
-  int isDefault;
-  int numOptions;
-  CupsOptionRecord* options;
-};
-struct CupsJobRecord {
-  int id;
-  char* dest;
-  char* title;
-  char* user;
-  char* format;
-  int state;
-  int size;
-  int priority;
-  time_t completedTime;
-  time_t creationTime;
-  time_t processingTime;
-};
-}
+#undef CUPS_CALL
 
-using ServerFn = const char* (*)();
-using PortFn = int (*)();
-using EncryptionFn = int (*)();
-using ConnectFn = void* (*)(const char* host, int port, void* addresses, int family, int encryption, int blocking,
-                            int milliseconds, int* cancel);
-using CloseFn = void (*)(void* http);
-using TimeoutCallback = int (*)(void* http, void* data);
-using SetTimeoutFn = void (*)(void* http, double seconds, TimeoutCallback callback, void* data);
-using GetNamedDestFn = CupsDestRecord* (*)(void* http, const char* name, const char* instance);
-using FreeDestsFn = void (*)(int count, CupsDestRecord* dests);
-using GetOptionFn = const char* (*)(const char* name, int count, CupsOptionRecord* options);
-using CreateJobFn = int (*)(void* http, const char* name, const char* title, int count, CupsOptionRecord* options);
-using StartDocumentFn = int (*)(void* http, const char* name, int job, const char* docname, const char* format,
-                                int lastDocument);
-using WriteRequestDataFn = int (*)(void* http, const char* buffer, size_t length);
-using FinishDocumentFn = int (*)(void* http, const char* name);
-using CancelJob2Fn = int (*)(void* http, const char* name, int job, int purge);
-using GetJobs2Fn = int (*)(void* http, CupsJobRecord** jobs, const char* name, int myJobs, int whichJobs);
-using FreeJobsFn = void (*)(int count, CupsJobRecord* jobs);
-using LastErrorStringFn = const char* (*)();
-
-// Resolved once; all null when libcups or one of its calls is missing.
-ServerFn g_cupsServer = nullptr;
-PortFn g_ippPort = nullptr;
-EncryptionFn g_cupsEncryption = nullptr;
-ConnectFn g_httpConnect2 = nullptr;
-CloseFn g_httpClose = nullptr;
-SetTimeoutFn g_httpSetTimeout = nullptr;
-GetNamedDestFn g_cupsGetNamedDest = nullptr;
-FreeDestsFn g_cupsFreeDests = nullptr;
-GetOptionFn g_cupsGetOption = nullptr;
-CreateJobFn g_cupsCreateJob = nullptr;
-StartDocumentFn g_cupsStartDocument = nullptr;
-WriteRequestDataFn g_cupsWriteRequestData = nullptr;
-FinishDocumentFn g_cupsFinishDocument = nullptr;
-CancelJob2Fn g_cupsCancelJob2 = nullptr;
-GetJobs2Fn g_cupsGetJobs2 = nullptr;
-FreeJobsFn g_cupsFreeJobs = nullptr;
-LastErrorStringFn g_cupsLastErrorString = nullptr;
-
+// Resolved once; usable only when g_loaded.
+CupsCalls g_cups;
 bool g_loadTried = false;
 bool g_loaded = false;
 
@@ -94,29 +53,23 @@ bool Resolve(void* library, const char* name, Fn& slot) {
 bool LoadLibrary() {
   void* library = dlopen(kLibraryName, RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr) return false;
-  const bool complete = Resolve(library, "cupsServer", g_cupsServer) &&
-                        Resolve(library, "ippPort", g_ippPort) &&
-                        Resolve(library, "cupsEncryption", g_cupsEncryption) &&
-                        Resolve(library, "httpConnect2", g_httpConnect2) &&
-                        Resolve(library, "httpClose", g_httpClose) &&
-                        Resolve(library, "httpSetTimeout", g_httpSetTimeout) &&
-                        Resolve(library, "cupsGetNamedDest", g_cupsGetNamedDest) &&
-                        Resolve(library, "cupsFreeDests", g_cupsFreeDests) &&
-                        Resolve(library, "cupsGetOption", g_cupsGetOption) &&
-                        Resolve(library, "cupsCreateJob", g_cupsCreateJob) &&
-                        Resolve(library, "cupsStartDocument", g_cupsStartDocument) &&
-                        Resolve(library, "cupsWriteRequestData", g_cupsWriteRequestData) &&
-                        Resolve(library, "cupsFinishDocument", g_cupsFinishDocument) &&
-                        Resolve(library, "cupsCancelJob2", g_cupsCancelJob2) &&
-                        Resolve(library, "cupsGetJobs2", g_cupsGetJobs2) &&
-                        Resolve(library, "cupsFreeJobs", g_cupsFreeJobs) &&
-                        Resolve(library, "cupsLastErrorString", g_cupsLastErrorString);
+  CupsCalls& c = g_cups;
+#define RESOLVE(name) Resolve(library, #name, c.name)
+  const bool complete = RESOLVE(cupsServer) && RESOLVE(ippPort) && RESOLVE(cupsEncryption) && RESOLVE(httpConnect2) &&
+                        RESOLVE(httpClose) && RESOLVE(httpSetTimeout) && RESOLVE(cupsGetNamedDest) &&
+                        RESOLVE(cupsFreeDests) && RESOLVE(cupsGetOption) && RESOLVE(cupsCreateJob) &&
+                        RESOLVE(cupsStartDocument) && RESOLVE(cupsWriteRequestData) && RESOLVE(cupsFinishDocument) &&
+                        RESOLVE(cupsCancelJob2) && RESOLVE(cupsGetJobs2) && RESOLVE(cupsFreeJobs) &&
+                        RESOLVE(cupsLastErrorString);
+#undef RESOLVE
   if (!complete) {
     dlclose(library);
     return false;
   }
   return true;
 }
+
+http_t* Http(CupsConnection connection) { return static_cast<http_t*>(connection); }
 
 // LPDEST wins over PRINTER; "lp" in PRINTER means no choice, as the CUPS tools read it.
 const char* ChosenDestination() {
@@ -127,7 +80,7 @@ const char* ChosenDestination() {
   return nullptr;
 }
 
-bool IppSucceeded(int status) { return status >= 0 && status <= kIppStatusLastSuccess; }
+bool IppSucceeded(ipp_status_t status) { return status >= IPP_STATUS_OK && status <= kIppStatusLastSuccess; }
 
 }  // namespace
 
@@ -141,17 +94,17 @@ bool CupsAvailable() {
 
 CupsConnection CupsConnect(double answerSeconds) {
   if (!CupsAvailable()) return nullptr;
-  const char* server = g_cupsServer();
-  const int port = g_ippPort();
-  void* connection =
-      g_httpConnect2(server, port, nullptr, AF_UNSPEC, g_cupsEncryption(), 1, kConnectMilliseconds, nullptr);
+  const char* server = g_cups.cupsServer();
+  const int port = g_cups.ippPort();
+  http_t* connection =
+      g_cups.httpConnect2(server, port, nullptr, AF_UNSPEC, g_cups.cupsEncryption(), 1, kConnectMilliseconds, nullptr);
   // Without a callback, a request that waits longer than this fails instead of hanging.
-  if (connection != nullptr) g_httpSetTimeout(connection, answerSeconds, nullptr, nullptr);
+  if (connection != nullptr) g_cups.httpSetTimeout(connection, answerSeconds, nullptr, nullptr);
   return connection;
 }
 
 void CupsClose(CupsConnection connection) {
-  if (connection != nullptr) g_httpClose(connection);
+  if (connection != nullptr) g_cups.httpClose(Http(connection));
 }
 
 bool CupsFindDefaultDestination(CupsConnection connection, CupsDestination& destination) {
@@ -167,52 +120,53 @@ bool CupsFindDefaultDestination(CupsConnection connection, CupsDestination& dest
       chosen.erase(slash);
     }
   }
-  CupsDestRecord* found = g_cupsGetNamedDest(connection, chosen.empty() ? nullptr : chosen.c_str(),
-                                             instance.empty() ? nullptr : instance.c_str());
+  cups_dest_t* found = g_cups.cupsGetNamedDest(Http(connection), chosen.empty() ? nullptr : chosen.c_str(),
+                                               instance.empty() ? nullptr : instance.c_str());
   if (found == nullptr || found->name == nullptr) {
-    if (found != nullptr) g_cupsFreeDests(1, found);
+    if (found != nullptr) g_cups.cupsFreeDests(1, found);
     return false;
   }
   destination.name = found->name;
   destination.instance = found->instance != nullptr ? found->instance : "";
-  const char* accepting = g_cupsGetOption("printer-is-accepting-jobs", found->numOptions, found->options);
-  const char* state = g_cupsGetOption("printer-state", found->numOptions, found->options);
+  const char* accepting = g_cups.cupsGetOption("printer-is-accepting-jobs", found->num_options, found->options);
+  const char* state = g_cups.cupsGetOption("printer-state", found->num_options, found->options);
   destination.acceptingJobs = accepting != nullptr && std::string(accepting) == "true";
-  destination.stopped = state == nullptr || std::string(state) == kPrinterStateStopped;
-  g_cupsFreeDests(1, found);
+  destination.stopped = state == nullptr || state == kPrinterStateStopped;
+  g_cups.cupsFreeDests(1, found);
   return true;
 }
 
 int CupsCreateJob(CupsConnection connection, const std::string& destination, const char* title) {
   if (connection == nullptr) return 0;
-  return g_cupsCreateJob(connection, destination.c_str(), title, 0, nullptr);
+  return g_cups.cupsCreateJob(Http(connection), destination.c_str(), title, 0, nullptr);
 }
 
 bool CupsStartDocument(CupsConnection connection, const std::string& destination, int job, const char* format) {
-  return g_cupsStartDocument(connection, destination.c_str(), job, "document", format, 1) == kHttpStatusContinue;
+  return g_cups.cupsStartDocument(Http(connection), destination.c_str(), job, "document", format, 1) ==
+         HTTP_STATUS_CONTINUE;
 }
 
 bool CupsWriteDocument(CupsConnection connection, const char* bytes, size_t count) {
-  return g_cupsWriteRequestData(connection, bytes, count) == kHttpStatusContinue;
+  return g_cups.cupsWriteRequestData(Http(connection), bytes, count) == HTTP_STATUS_CONTINUE;
 }
 
 bool CupsFinishDocument(CupsConnection connection, const std::string& destination) {
-  return IppSucceeded(g_cupsFinishDocument(connection, destination.c_str()));
+  return IppSucceeded(g_cups.cupsFinishDocument(Http(connection), destination.c_str()));
 }
 
 bool CupsCancelJob(CupsConnection connection, const std::string& destination, int job) {
   if (connection == nullptr) return false;
-  return IppSucceeded(g_cupsCancelJob2(connection, destination.c_str(), job, 0));
+  return IppSucceeded(g_cups.cupsCancelJob2(Http(connection), destination.c_str(), job, 0));
 }
 
 bool CupsJobActive(CupsConnection connection, const std::string& destination, int job) {
   if (connection == nullptr) return true;
-  CupsJobRecord* jobs = nullptr;
-  const int count = g_cupsGetJobs2(connection, &jobs, destination.c_str(), 0, kWhichJobsActive);
+  cups_job_t* jobs = nullptr;
+  const int count = g_cups.cupsGetJobs2(Http(connection), &jobs, destination.c_str(), 0, CUPS_WHICHJOBS_ACTIVE);
   bool active = count < 0;  // a server that cannot say counts as "maybe still there"
   for (int i = 0; i < count; ++i) active = active || jobs[i].id == job;
-  if (jobs != nullptr) g_cupsFreeJobs(count, jobs);
+  if (jobs != nullptr) g_cups.cupsFreeJobs(count, jobs);
   return active;
 }
 
-const char* CupsLastError() { return CupsAvailable() ? g_cupsLastErrorString() : "libcups is not available"; }
+const char* CupsLastError() { return CupsAvailable() ? g_cups.cupsLastErrorString() : "libcups is not available"; }

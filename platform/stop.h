@@ -22,6 +22,12 @@ class Stop : public std::exception {
   StopKind kind() const { return kind_; }
   // Exactly what the program would print, line ends included.
   const std::string& message() const { return message_; }
+  // The message as one line: its trailing line ends dropped.
+  std::string line() const {
+    std::string text = message_;
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return text;
+  }
   // The file it is about, where the code that stopped knew it; empty otherwise.
   const std::string& file() const { return file_; }
   // Callers that know the file add it on the way up; the innermost name stays.
@@ -35,6 +41,9 @@ class Stop : public std::exception {
   std::string message_;
   std::string file_;
 };
+
+// A message formatted as printf does.
+std::string StopText(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Throws Stop(StopKind::Error) with the message formatted as printf does.
 [[noreturn]] void StopWithError(const char* format, ...) __attribute__((format(printf, 1, 2)));

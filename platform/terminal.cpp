@@ -18,6 +18,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/stop.h"
 #include "platform/terminal_keys.h"
 #include "platform/terminal_profile.h"
 #include "platform/terminal_render.h"
@@ -357,10 +358,7 @@ void TerminalShow(const ScreenPicture& now) {
 }
 
 int TerminalReadKey(const ScreenPicture& now) {
-  if (g_terminal.fd < 0) {
-    std::fprintf(stderr, "%s: no terminal to read keys from\n", program_invocation_short_name);
-    std::exit(1);
-  }
+  if (g_terminal.fd < 0) throw Stop(StopKind::NoTerminal, "no terminal to read keys from");
   while (g_terminal.keys.empty()) {
     TerminalShow(now);
     TakeInput(true);

@@ -9,20 +9,20 @@
 #include <unistd.h>
 
 #include "platform/dos_host.h"
-#include "platform/dos_program.h"
-#include "platform/files.h"
 #include "platform/spooler.h"
+#include "platform/stop.h"
 #include "platform/terminal.h"
 #include "platform/terminal_dos.h"
 #include "platform/terminal_profile.h"
 
 namespace {
 
-int g_exitCodeWithoutScreen = 0;
 bool g_withoutScreen = false;  // TERM says the terminal cannot show the screen
+bool g_screenRefused = false;  // that has been reported: the program is on its way out
 
 void Begin(const ScreenPicture& now) {
   g_withoutScreen = !TerminalCanShowScreen(std::getenv("TERM"));
+  g_screenRefused = false;
   if (!g_withoutScreen) TerminalOpen(now);
 }
 
@@ -35,24 +35,36 @@ bool ShowsSomething(const ScreenPicture& now) {
   return false;
 }
 
-[[noreturn]] void StopWithoutScreen() {
-  std::fflush(stdout);
-  SpoolerAbandon();
+[[noreturn]] void RefuseScreen() {
+  g_screenRefused = true;
   const char* term = std::getenv("TERM");
   const std::string which = term != nullptr && *term != '\0' ? "TERM=" + std::string(term) : "TERM unset";
-  std::fprintf(stderr, "%s: this terminal (%s) cannot show the screen; run it in a terminal emulator\n",
-               program_invocation_short_name, which.c_str());
-  std::exit(g_exitCodeWithoutScreen);
+  throw Stop(StopKind::NoScreen,
+             "this terminal (" + which + ") cannot show the screen; run it in a terminal emulator");
+}
+
+// Before anything reaches a terminal that cannot show it.
+void CheckScreen(const ScreenPicture& now, bool draws) {
+  if (g_withoutScreen && !g_screenRefused && (!draws || ShowsSomething(now))) RefuseScreen();
+}
+
+void CheckTerminal(const ScreenPicture& now) {
+  if (TerminalWasLost()) {
+    // Given back at once: whatever the program does about it, the user has a terminal.
+    TerminalRestore(now, false);
+    throw Stop(StopKind::TerminalLost, "the terminal was lost");
+  }
 }
 
 void Show(const ScreenPicture& now) {
-  if (g_withoutScreen && ShowsSomething(now)) StopWithoutScreen();
+  CheckScreen(now, true);
   TerminalShow(now);
 }
 
-// Ends the program: the print job still open cancelled, the terminal given back.
+// Ends the program: the print job still open cancelled, the terminal given back. A picture
+// left for a terminal that cannot show it is reported first, once.
 [[noreturn]] void Exit(int code, const ScreenPicture& now) {
-  if (g_withoutScreen && ShowsSomething(now)) StopWithoutScreen();
+  CheckScreen(now, true);
   std::fflush(stdout);
   SpoolerAbandon();
   TerminalRestore(now, false);
@@ -60,23 +72,23 @@ void Show(const ScreenPicture& now) {
 }
 
 int ReadKey(const ScreenPicture& now) {
-  if (g_withoutScreen) StopWithoutScreen();
+  CheckScreen(now, false);
   const int key = TerminalReadKey(now);
-  if (TerminalWasLost()) Exit(1, now);
+  CheckTerminal(now);
   return key;
 }
 
 bool KeyWaiting(const ScreenPicture& now) {
-  if (g_withoutScreen) StopWithoutScreen();
+  CheckScreen(now, false);
   const bool waiting = TerminalKeyWaiting(now);
-  if (TerminalWasLost()) Exit(1, now);
+  CheckTerminal(now);
   return waiting;
 }
 
 bool AwaitKey(const ScreenPicture& now, unsigned milliseconds) {
-  if (g_withoutScreen) StopWithoutScreen();
+  CheckScreen(now, false);
   const bool waiting = TerminalAwaitKey(now, milliseconds);
-  if (TerminalWasLost()) Exit(1, now);
+  CheckTerminal(now);
   return waiting;
 }
 
@@ -95,36 +107,27 @@ void LeaveFolder(int previous) {
   close(previous);
 }
 
-int Exec(const char* program, const std::vector<std::string>& args, const ScreenPicture& now, std::string& failure) {
+int Exec(const char* program, const std::vector<std::string>& args, const std::string& dosStandIn,
+         const ScreenPicture& now, std::string& failure) {
   // No PATH search: a plain name is taken from the current directory.
-  std::string path = DosResolveName(program);
+  std::string path = program;
   if (path.find('/') == std::string::npos) path = "./" + path;
-  std::string target = path;
-  std::vector<std::string> argList = args;
-  std::string folder;
-  bool ownWindow = false;
   // A DOS program is decided on before the terminal is given back: a refusal leaves it as it is.
-  if (IsDosProgram(path, ReadProgramFile(path))) {
-    DosHandOver handOver = PlanDosHandOver(path, args);
-    if (!handOver.refusal.empty()) {
-      failure = handOver.refusal;
-      return -1;
-    }
-    target = handOver.program;
-    argList = std::move(handOver.argv);
-    folder = handOver.folder;
-    ownWindow = handOver.ownWindow;
+  const ExecPlan plan = PlanExec(path, args, dosStandIn, DosHostHere());
+  if (!plan.refusal.empty()) {
+    failure = plan.refusal;
+    return -1;
   }
   std::vector<char*> argv;
-  for (const std::string& arg : argList) argv.push_back(const_cast<char*>(arg.c_str()));
+  for (const std::string& arg : plan.argv) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
   int previous = -1;
-  const bool inFolder = EnterFolder(folder, previous);
+  const bool inFolder = EnterFolder(plan.folder, previous);
   std::fflush(stdout);
   SpoolerAbandon();
   // A program in a window of its own leaves the terminal to the user: the cursor shown.
-  TerminalRestore(now, !ownWindow);
-  if (inFolder) execv(target.c_str(), argv.data());
+  TerminalRestore(now, !plan.ownWindow);
+  if (inFolder) execv(plan.program.c_str(), argv.data());
   // Still here: the program could not be started; take the terminal back.
   LeaveFolder(previous);
   if (!g_withoutScreen) TerminalOpen(now);
@@ -156,7 +159,4 @@ constexpr PlatformBackend kTerminal = {
 
 }  // namespace
 
-const PlatformBackend& TerminalBackend(int exitCodeWithoutScreen) {
-  g_exitCodeWithoutScreen = exitCodeWithoutScreen;
-  return kTerminal;
-}
+const PlatformBackend& TerminalBackend() { return kTerminal; }

@@ -1,20 +1,26 @@
 // libtinfo through dlopen, as libcups is: linking it would cost every start of every program
-// its loading, and only a program that takes a terminal over asks terminfo anything. Our own
-// declarations of the documented C calls we use.
+// its loading, and only a program that takes a terminal over asks terminfo anything. Each call
+// is typed from ncurses' own <term.h>, so one that does not match is a compile error.
 #include "platform/terminal_terminfo.h"
 
 #include <dlfcn.h>
+#include <string>
+
+// Last, and in this file only: <term.h> defines a macro for every capability name ("lines",
+// "columns", "tab", ...), which would rewrite any such word in the code below it. None of the
+// names below is one (scripts/layer_check.py keeps the header out of every other file).
+#include <term.h>
 
 namespace {
 
 constexpr char kLibraryName[] = "libtinfo.so.6";
 
 struct Terminfo {
-  int (*setupterm)(const char* term, int fd, int* status) = nullptr;
-  char* (*tigetstr)(const char* name) = nullptr;
-  int (*tigetnum)(const char* name) = nullptr;
-  int (*del_curterm)(void* terminal) = nullptr;
-  void** curTerm = nullptr;  // the library's current entry
+  decltype(&::setupterm) setupterm = nullptr;
+  decltype(&::tigetstr) tigetstr = nullptr;
+  decltype(&::tigetnum) tigetnum = nullptr;
+  decltype(&::del_curterm) del_curterm = nullptr;
+  decltype(&::cur_term) curTerm = nullptr;  // the library's current entry
 };
 
 template <typename Fn>

@@ -5,7 +5,7 @@
 
 #include "present/text_document.h"
 
-// Folds CR LF to blank LF in place and records the page starts; FatalError past 39 pages.
+// Folds CR LF to blank LF in place and records the page starts; a stop past 39 pages.
 void IndexPages(TextDocument& document);
 
 // The value of the n hexadecimal characters at `position` (a non-digit counts 0 in its place).

@@ -2,9 +2,10 @@
 #include <cstring>
 
 #include "platform/console.h"
-#include "platform/fatal_error.h"
+#include "platform/stop.h"
 #include "platform/keyboard.h"
 #include "platform/scan_codes.h"
+#include "present/present_messages.h"
 #include "present/presentation.h"
 #include "present/text_presenter.h"
 
@@ -31,9 +32,12 @@ void DrawFooter(const TextDocument& document, const Presentation& state, char* t
   footer.bottom = document.bottom;
   footer.bgColor = state.backgroundColor;
   footer.fgColor = document.fgColor;
-  recursing = 1;
+  // Cleared however the footer ends: a caller that goes on after a stop presents afresh.
+  struct Recursing {
+    Recursing() { recursing = 1; }
+    ~Recursing() { recursing = 0; }
+  } during;
   TextPresenter(footer, TP_MENU);
-  recursing = 0;
 }
 
 void RestoreDocumentColours(const TextDocument& document) {
@@ -75,7 +79,7 @@ void PagedDialogue(const TextDocument& document, Presentation& state) {
 }  // namespace
 
 void PresentPageEnd(const TextDocument& document, Presentation& state) {
-  if (recursing) FatalError("SHELL ERROR : Can't use ^EP when recursing!");
+  if (recursing) throw Stop(StopKind::Error, kRecursingPageEndMessage);
   switch (state.mode) {
     case TP_MENU: {
       DrawFooter(document, state, MenuFooterText);

@@ -1,6 +1,7 @@
 // IndexPages: prepares a loaded text in place (CR LF to blank LF) and finds its page starts.
-#include "platform/fatal_error.h"
+#include "platform/stop.h"
 #include "present/markup.h"
+#include "present/present_messages.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ void IndexPages(TextDocument& document) {
         p += code.argument - p;  // a code cut off by the terminator ends here
         if (code.code == MarkupCode::PageEnd) {
           if (document.numPages >= kMaxPageEntries)
-            FatalError("SHELL ERROR : Too many TextPresenter() pages. --> %d", document.numPages);
+            StopWithError(kTooManyPagesFormat, document.numPages);
           document.pages[document.numPages] = FarOffsetBy(start, static_cast<uint32_t>(p - text));
           ++document.numPages;
         }

@@ -5,6 +5,9 @@
 #include "platform/farheap.h"
 
 constexpr int kMaxPageEntries = 40;
+// Entry 0 is the text's start, so a text holds at most this many page ends (^EP), and each
+// ends a page: one more stops the shell.
+constexpr int kMostPages = kMaxPageEntries - 1;
 
 struct TextDocument {
   FarPtr pages[kMaxPageEntries];  // entry 0: start of the text; 1..numPages: after each ^EP

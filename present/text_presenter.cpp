@@ -5,8 +5,9 @@
 #include <cstring>
 
 #include "platform/console.h"
-#include "platform/fatal_error.h"
+#include "platform/stop.h"
 #include "present/markup.h"
+#include "present/present_messages.h"
 #include "present/presentation.h"
 
 int16_t recursing = 0;
@@ -35,7 +36,7 @@ void PresentRun(const TextDocument& document, Presentation& state) {
     run.scanColumn = Saturate16(state.column + 1);
   }
   const ptrdiff_t length = run.stop - start;
-  if (length > kLongestRun) FatalError("SHELL ERROR : Print buffer string too long!");
+  if (length > kLongestRun) throw Stop(StopKind::Error, kRunTooLongMessage);
 
   if (recursing) state.row = kFooterRow;
   ConsoleGotoXY(state.centring ? state.column + document.left : state.column, state.row);

@@ -6,8 +6,10 @@
 #     test   everything the tests use, PNG output and the print spooler's CUPS server included
 #     fuzz   the libFuzzer harnesses, built with clang
 #     bench  the benchmarks, and callgrind and GNU time for the counts
+# Every purpose builds the platform, whose calls into libcups and libtinfo are typed from their
+# headers (the libraries themselves are loaded at run time, not linked).
 set -euo pipefail
-build=(cmake g++ make)
+build=(cmake g++ make libcups2-dev libncurses-dev)
 case "${1:-}" in
   run) packages=("${build[@]}") ;;
   test)
@@ -17,7 +19,7 @@ case "${1:-}" in
       clang libclang-rt-14-dev
       tmux valgrind python3 dosbox
       xterm xvfb imagemagick xfonts-base
-      cups printer-driver-cups-pdf libcups2-dev poppler-utils
+      cups printer-driver-cups-pdf poppler-utils
       libansilove-dev libpng-dev
       lintian dpkg-dev groff-base
     ) ;;

@@ -1,9 +1,8 @@
-#include "platform/process.h"
 #include "platform/start.h"
 #include "platform/terminal_backend.h"
-#include "shell/startup.h"
+#include "shell/shell_run.h"
 
 int main(int argc, char** argv) {
-  PlatformStart(TerminalBackend(/*exitCodeWithoutScreen=*/0));
-  ProcessExit(ShellMain(argc, argv));
+  PlatformStart(TerminalBackend());
+  ShellRun(argc, argv);
 }

@@ -4,14 +4,17 @@
 #include <string>
 
 #include "platform/console.h"
-#include "platform/fatal_error.h"
+#include "platform/dos_host.h"
 #include "platform/keyboard.h"
 #include "platform/process.h"
+#include "platform/stop.h"
 #include "present/text_presenter.h"
+#include "shell/data_files.h"
 #include "shell/dialog_texts.h"
 #include "shell/escaped.h"
 #include "shell/prepare_text.h"
 #include "shell/print_document.h"
+#include "shell/shell_messages.h"
 
 namespace {
 
@@ -135,20 +138,25 @@ std::string FailureLine() {
 
 [[noreturn]] void StartGame(const std::string& gameExecutable, const std::vector<std::string>& shellArgs) {
   if (!NamesAProgramHere(gameExecutable))
-    FatalError("SHELL ERROR : Couldn't find executable %s\n%s\n", Escaped(gameExecutable).c_str(),
-               "NAME.SHL holds a control byte or \"/\": only a program in this folder is started.");
+    StopWithError(kGameNotFoundFormat, Escaped(gameExecutable).c_str(),
+               "NAME.SHL holds a control byte or \"/\": only a program in this folder is started.\n");
   std::vector<std::string> args = shellArgs;
   args.emplace_back("/DETOUR");
   args.emplace_back("/NODR");
   ProcessExecv(gameExecutable.c_str(), args);
-  FatalError("SHELL ERROR : Couldn't find executable %s\n%s", gameExecutable.c_str(), FailureLine().c_str());
+  StopWithError(kGameNotFoundFormat, gameExecutable.c_str(), FailureLine().c_str());
 }
 
+// Our own viewer, beside this program, takes the place of a TXTVIEW.EXE that is a DOS program:
+// it keeps the closing screen in the terminal, where the DOS machine would show it in a window
+// of its own. A native TXTVIEW.EXE runs as it is.
+constexpr const char* kOwnViewer = "txtview";
+
 [[noreturn]] void Leave(const std::vector<std::string>& shellArgs) {
-  const std::vector<std::string> args = {shellArgs.empty() ? std::string("start") : shellArgs[0], "LAST.SHL",
-                                         "ENDSCN.SCN"};
-  ProcessExecv("TXTVIEW.EXE", args);
-  FatalError("SHELL ERROR : Couldn't find executable %s.\n%s", "TXTVIEW.EXE", FailureLine().c_str());
+  const std::vector<std::string> args = {shellArgs.empty() ? std::string("start") : shellArgs[0], kClosingLibrary,
+                                         kClosingScreenChunk};
+  ProcessExecv(kViewerProgram, args, ProgramBesideThisOne(kOwnViewer));
+  StopWithError(kViewerNotFoundFormat, kViewerProgram, FailureLine().c_str());
 }
 
 }  // namespace

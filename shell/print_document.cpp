@@ -6,10 +6,11 @@
 #include <cstring>
 #include <functional>
 
-#include "platform/fatal_error.h"
 #include "platform/keyboard.h"
 #include "platform/printer.h"
+#include "platform/stop.h"
 #include "present/markup.h"
+#include "present/present_messages.h"
 
 namespace {
 
@@ -120,7 +121,7 @@ void PrintRun(PrintState& state, const TextDocument& document) {
   if (run.stoppedAtLineEnd || run.reachedEdge) state.lineComplete = true;
 
   const int length = static_cast<int>(run.stop - state.position);
-  if (length + 1 > kLineColumns) FatalError("SHELL ERROR : Print buffer string too long!");
+  if (length + 1 > kLineColumns) throw Stop(StopKind::Error, kRunTooLongMessage);
 
   // A window too narrow for even one character at its left edge would send empty lines forever.
   const bool stuck = length == 0 && run.reachedEdge && state.column == document.left &&

@@ -4,11 +4,13 @@
 
 #include "loader/bload.h"
 #include "platform/console.h"
-#include "platform/fatal_error.h"
+#include "platform/stop.h"
 #include "platform/video.h"
 #include "present/text_presenter.h"
+#include "shell/data_files.h"
 #include "shell/identity.h"
 #include "shell/menu_loop.h"
+#include "shell/shell_messages.h"
 
 namespace {
 
@@ -33,7 +35,7 @@ void WriteSplash() {
 LoadedFile LoadShellFile(const char* name) {
   LoadedFile file;
   file.length = BLoad(name, file.buffer);
-  if (file.length == 0) FatalError("SHELL ERROR : Can't load file %s.\n", name);
+  if (file.length == 0) throw Stop(StopKind::Error, StopText(kCannotLoadFormat, name), name);
   return file;
 }
 
@@ -61,19 +63,19 @@ int ShellMain(int argc, char** argv) {
   ConsoleCursorHidden();
   ConsoleFlush();  // the splash stays in view while the files load
 
-  const LoadedFile background = LoadShellFile("BKGND.SHL");
+  const LoadedFile background = LoadShellFile(kBackgroundFile);
   BackgroundImage = background.buffer;
   ShellTexts texts;
-  texts.menu = LoadShellFile("MENU.SHL");
-  texts.products = LoadShellFile("PRODUCTS.SHL");
-  texts.instruct = LoadShellFile("INSTRUCT.SHL");
-  texts.quick = LoadShellFile("QUICK.SHL");
-  texts.order = LoadShellFile("ORDER.SHL");
-  const LoadedFile name = LoadShellFile("NAME.SHL");
-  if (name.length > 8) FatalError("SHELL ERRROR : Executable name longer than 8 characters.\n");
+  texts.menu = LoadShellFile(kMenuFile);
+  texts.products = LoadShellFile(kProductsFile);
+  texts.instruct = LoadShellFile(kInstructFile);
+  texts.quick = LoadShellFile(kQuickFile);
+  texts.order = LoadShellFile(kOrderFile);
+  const LoadedFile name = LoadShellFile(kGameNameFile);
+  if (name.length > 8) throw Stop(StopKind::Error, kLongGameNameMessage, kGameNameFile);
 
   std::string gameExecutable(reinterpret_cast<const char*>(FarAddress(name.buffer)), name.length);
-  gameExecutable += ".EXE";
+  gameExecutable += kGameProgramEnding;
   const std::vector<std::string> shellArgs(argv, argv + argc);
   MenuLoop(texts, gameExecutable, shellArgs);
 }

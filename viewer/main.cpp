@@ -4,6 +4,6 @@
 #include "viewer/txtview.h"
 
 int main(int argc, char** argv) {
-  PlatformStart(TerminalBackend(/*exitCodeWithoutScreen=*/1));
+  PlatformStart(TerminalBackend());
   TxtviewMain(argc, argv);
 }

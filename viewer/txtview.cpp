@@ -2,13 +2,16 @@
 // anything else gets the usage text.
 #include "viewer/txtview.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/console.h"
-#include "platform/fatal_error.h"
 #include "platform/farheap.h"
 #include "platform/process.h"
+#include "platform/stop.h"
 #include "platform/video.h"
+#include "viewer/viewer_messages.h"
 #include "viewer/vlib.h"
 
 namespace {
@@ -64,17 +67,51 @@ void CopyScreenImage(const FarPtr& chunk) {
 [[noreturn]] void ShowScreen(const char* libname, const char* chunkName) {
   ConsoleCursorHidden();
   FarPtr chunk;
-  if (LoadVLIBFile(libname, chunkName, chunk) == 0) FatalError("Error loading TEXT_SCEENS");
+  if (LoadVLIBFile(libname, chunkName, chunk) == 0) throw Stop(StopKind::Error, kChunkNotLoadedMessage, libname);
   CopyScreenImage(chunk);
   ConsoleCursorNormal();
   ConsoleGotoXY(1, 24);
   ProcessExit(0);
 }
 
+// The viewer's way of stopping: the cursor back, the message and a line end at the cursor over
+// whatever the screen shows; a terminal that cannot serve gets one line on standard error.
+int Stopped(const Stop& stop) {
+  switch (stop.kind()) {
+    case StopKind::Error:
+    case StopKind::RefusedStream:
+      ConsoleCursorNormal();
+      StdoutPrintf("%s\n", stop.message().c_str());
+      break;
+    case StopKind::NoTerminal:
+    case StopKind::NoScreen:
+      std::fflush(stdout);
+      std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, stop.message().c_str());
+      break;
+    case StopKind::TerminalLost:
+      break;
+  }
+  return 1;
+}
+
+int StoppedSafely(const Stop& stop) {
+  try {
+    return Stopped(stop);
+  } catch (const Stop& later) {
+    return StoppedSafely(later);
+  }
+}
+
 }  // namespace
 
 void TxtviewMain(int argc, char** argv) {
-  if (argc >= 2 && IsVersionSwitch(argv[1])) ShowVersion();
-  if (argc < 2 || argc > 3) ShowUsage();
-  ShowScreen(argv[1], argc == 3 ? argv[2] : "");
+  int code = 1;
+  try {
+    if (argc >= 2 && IsVersionSwitch(argv[1])) ShowVersion();
+    if (argc < 2 || argc > 3) ShowUsage();
+    ShowScreen(argv[1], argc == 3 ? argv[2] : "");
+  } catch (const Stop& stop) {
+    code = StoppedSafely(stop);
+  }
+  ProcessExit(code);
 }

@@ -4,8 +4,9 @@
 #include <unistd.h>
 
 #include "viewer/viewer_streams.h"
-#include "platform/fatal_error.h"
 #include "platform/files.h"
+#include "platform/stop.h"
+#include "viewer/viewer_messages.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ int16_t ReadPtr(Slot& source, uint16_t type) {
     case SRC_MEMORY:
       return TakeFarByte(source.far);
     default:
-      FatalError("ReadPtr() : Unknown SRC_PTR type");
+      throw Stop(StopKind::Error, kUnknownSourceMessage);
   }
 }
 
@@ -64,14 +65,14 @@ int16_t WritePtr(Slot& destination, uint8_t byte, uint16_t type) {
       PutFarByte(destination.far, byte);
       return 0;
     default:
-      FatalError("WritePtr() : Unknown DEST_PTR type");
+      throw Stop(StopKind::Error, kUnknownDestinationMessage);
   }
 }
 
 }  // namespace viewer
 
 uint16_t FarRead(int handle, const FarPtr& destination, int32_t length) {
-  if (length > kLongestFarRead) FatalError("FarRead doesn't support 64K reads yet!");
+  if (length > kLongestFarRead) throw Stop(StopKind::Error, kLargeReadMessage);
   // One DOS read takes a 16-bit count.
   const uint16_t count = static_cast<uint16_t>(length & 0xFFFF);
   const int32_t got = DosReadFar(handle, destination, count);

@@ -7,10 +7,11 @@
 
 #include "loader/byte_streams.h"
 #include "loader/little_endian.h"
-#include "platform/fatal_error.h"
 #include "platform/files.h"
 #include "platform/process.h"
+#include "platform/stop.h"
 #include "viewer/lzss.h"
+#include "viewer/viewer_messages.h"
 #include "viewer/viewer_streams.h"
 
 namespace {
@@ -23,10 +24,7 @@ bool ReadWhole(int handle, void* bytes, uint32_t count) {
   return DosRead(handle, bytes, count) == static_cast<int32_t>(count);
 }
 
-[[noreturn]] void FailClosing(int handle, const char* message) {
-  DosClose(handle);
-  FatalError("%s", message);
-}
+[[noreturn]] void Fail(const char* message) { throw Stop(StopKind::Error, message); }
 
 }  // namespace
 
@@ -49,20 +47,20 @@ bool LibraryNameMatches(const LibraryEntry& entry, const char* wanted) {
   return wanted[kVlibNameBytes] == '\0';
 }
 
-uint16_t LoadVLIBFile(const char* libname, const char* chunkName, FarPtr& buffer) {
-  const int handle = DosOpenRead(libname);
-  if (handle < 0) FatalError("TXTVIEW ERROR : Error openning file.");
+namespace {
 
+// The chunk from the library open on `handle`; the caller closes it, however this ends.
+uint16_t LoadChunk(int handle, const char* chunkName, FarPtr& buffer) {
   uint8_t fileId[4];
-  if (!ReadWhole(handle, fileId, sizeof fileId)) FailClosing(handle, "TXTVIEW ERROR : Error reading first header.");
-  if (std::memcmp(fileId, "VLIB", 4) != 0) FailClosing(handle, "TXTVIEW ERROR : Header on zk_vlib.");
+  if (!ReadWhole(handle, fileId, sizeof fileId)) Fail(kFirstHeaderMessage);
+  if (std::memcmp(fileId, "VLIB", 4) != 0) Fail(kLibraryIdMessage);
 
   uint8_t versionAndCount[4];
   if (!ReadWhole(handle, versionAndCount, sizeof versionAndCount))
-    FailClosing(handle, "read error in LoadVLIBFile()");
+    Fail(kVersionReadMessage);
   const uint16_t version = LittleEndian16(versionAndCount);
   const uint16_t count = LittleEndian16(versionAndCount + 2);
-  if (version > kVlibNewestVersion) FailClosing(handle, "Unsupported file version ");
+  if (version > kVlibNewestVersion) Fail(kVersionMessage);
 
   // Every entry is read, so the file ends up at the data area; a later match replaces an
   // earlier one.
@@ -70,39 +68,33 @@ uint16_t LoadVLIBFile(const char* libname, const char* chunkName, FarPtr& buffer
   bool matched = false;
   for (uint32_t index = 0; index < count; ++index) {
     uint8_t bytes[kVlibEntryBytes];
-    if (!ReadWhole(handle, bytes, sizeof bytes)) FailClosing(handle, "TXTVIEW ERROR : Error reading second header.");
+    if (!ReadWhole(handle, bytes, sizeof bytes)) Fail(kSecondHeaderMessage);
     const LibraryEntry entry = LibraryEntryFromBytes(bytes);
     if (LibraryNameMatches(entry, chunkName)) {
       found = entry;
       matched = true;
     }
   }
-  if (!matched) {
-    DosClose(handle);
-    return 0;
-  }
+  if (!matched) return 0;
 
-  if (DosSeekCurrent(handle, found.Offset) < 0) FailClosing(handle, "TXTVIEW ERROR : Error seeking through file.");
+  if (DosSeekCurrent(handle, found.Offset) < 0) Fail(kSeekMessage);
   uint8_t chunkHeader[kChunkHeaderBytes];
-  if (!ReadWhole(handle, chunkHeader, sizeof chunkHeader)) FailClosing(handle, "LIB File - Unable to read Header!");
-  if (std::memcmp(chunkHeader, "CUNK", 4) != 0) FailClosing(handle, "LIB File - BAD HeaderID!");
+  if (!ReadWhole(handle, chunkHeader, sizeof chunkHeader)) Fail(kChunkHeaderMessage);
+  if (std::memcmp(chunkHeader, "CUNK", 4) != 0) Fail(kChunkIdMessage);
   const uint16_t compression = LittleEndian16(chunkHeader + 8);
 
   if (FarIsNull(buffer)) {
     ProcessDelay(kLoadDelayMilliseconds);
     buffer = FarMalloc(found.Size);
-    if (FarIsNull(buffer)) FailClosing(handle, "Can't get memory");
+    if (FarIsNull(buffer)) Fail(kChunkMemoryMessage);
     // A chunk that fills less than its block leaves zeros, never stale heap bytes.
     std::memset(FarAddress(buffer), 0, FarRoom(buffer));
   }
   if (compression != COMPRESS_NONE && compression != COMPRESS_LZSS)
-    FailClosing(handle, "Unknown Chunk.Compression Type!");
+    Fail(kChunkCompressionMessage);
 
   // A Length too small for its own header holds no data to load.
-  if (found.Length < kChunkHeaderBytes) {
-    DosClose(handle);
-    return 0;
-  }
+  if (found.Length < kChunkHeaderBytes) return 0;
   const uint32_t dataLength = found.Length - kChunkHeaderBytes;
 
   // Neither kind writes past the block nor past the entry's Size.
@@ -119,6 +111,22 @@ uint16_t LoadVLIBFile(const char* libname, const char* chunkName, FarPtr& buffer
     destination.far = chunk;
     LZSSDecompress(source, destination, dataLength, SRC_HANDLE | DEST_MEMORY, FarRoom(chunk));
     result = 1;
+  }
+  return result;
+}
+
+}  // namespace
+
+uint16_t LoadVLIBFile(const char* libname, const char* chunkName, FarPtr& buffer) {
+  const int handle = DosOpenRead(libname);
+  if (handle < 0) throw Stop(StopKind::Error, kLibraryOpenMessage, libname);
+  uint16_t result = 0;
+  try {
+    result = LoadChunk(handle, chunkName, buffer);
+  } catch (Stop& stop) {
+    DosClose(handle);
+    stop.NameFile(libname);
+    throw;
   }
   DosClose(handle);
   return result;

@@ -27,5 +27,6 @@ bool LibraryNameMatches(const LibraryEntry& entry, const char* wanted);
 
 // Loads the chunk `chunkName` of library `libname` into `buffer` (a new block of the entry's
 // Size when `buffer` is null, after a two-second wait). 1 when loaded; 0 when no entry bears
-// the name or the chunk's data was not read whole. Anything else ends in FatalError.
+// the name or the chunk's data was not read whole. Anything else stops (platform/stop.h) with
+// the viewer's message.
 uint16_t LoadVLIBFile(const char* libname, const char* chunkName, FarPtr& buffer);

@@ -5,7 +5,7 @@
 
 #include "loader/bload.h"
 #include "tests/support/test_platform.h"
-#include "tests/support/recorded_fatal_error.h"
+#include "platform/stop.h"
 #include "tests/loader/temp_folder.h"
 #include "tests/loader/test_data.h"
 #include "tools/encode/lzh_encoder.h"
@@ -32,8 +32,8 @@ struct Row {
   std::string bytes{};           // the file's contents
   uint32_t expected = 0;         // BLoad's result
   std::string loaded{};          // the block's contents when the result is not 0
-  const char* fatal = "";        // FatalError's message, when the load ends the program
-  const char* stdoutText = "";   // what the refusal of a handle source prints
+  const char* fatal = "";        // the message of the error stop, when the load stops
+  const char* stdoutText = "";   // the message of the refusal of a handle source, when it stops so
   uint32_t heapSize = 0;         // 0: the default far heap
   const char* writtenAs = "DATA.SHL";
   const char* askedFor = "DATA.SHL";
@@ -53,7 +53,6 @@ class BLoadFiles : public ::testing::Test {
 
   void Check(const Row& row) {
     StartTestPlatform();
-    ForgetFatalError();
     std::filesystem::remove_all(folder.path);
     std::filesystem::create_directory(folder.path);
     if (row.exists) WriteFile(folder, row.writtenAs, row.bytes);
@@ -66,15 +65,21 @@ class BLoadFiles : public ::testing::Test {
     bool ended = false;
     try {
       got = BLoad(path.c_str(), result);
-    } catch (const ProcessEnded& end) {
+    } catch (const Stop& stop) {
       ended = true;
-      EXPECT_EQ(end.code, 0) << row.what;
+      const bool refused = row.stdoutText[0] != '\0';
+      EXPECT_EQ(stop.kind(), refused ? StopKind::RefusedStream : StopKind::Error) << row.what;
+      EXPECT_EQ(stop.message(), refused ? row.stdoutText : row.fatal) << row.what;
+      EXPECT_EQ(stop.file(), path) << row.what << ": the stop names the file";
     }
     const bool endsProgram = row.fatal[0] != '\0' || row.stdoutText[0] != '\0';
     EXPECT_EQ(ended, endsProgram) << row.what;
-    EXPECT_EQ(g_fatalMessage, row.fatal) << row.what;
-    EXPECT_EQ(HeadlessStdout(), row.stdoutText) << row.what;
-    if (endsProgram) return;
+    EXPECT_EQ(HeadlessStdout(), "") << row.what << ": the loader prints nothing itself";
+    if (endsProgram) {
+      EXPECT_EQ(FarCoreLeft() + (FarIsNull(result) ? 0 : result.size), heapBefore)
+          << row.what << ": nothing but the result block is kept after a stop";
+      return;
+    }
 
     EXPECT_EQ(got, row.expected) << row.what;
     if (row.expected == 0) return;

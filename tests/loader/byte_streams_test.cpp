@@ -10,7 +10,7 @@
 #include "tests/support/test_platform.h"
 #include "platform/console.h"
 #include "platform/files.h"
-#include "tests/support/recorded_fatal_error.h"
+#include "platform/stop.h"
 #include "tests/loader/temp_folder.h"
 
 namespace {
@@ -19,7 +19,6 @@ class ByteStreams : public ::testing::Test {
  protected:
   void SetUp() override {
     StartTestPlatform();
-    ForgetFatalError();
   }
 };
 
@@ -143,15 +142,14 @@ TEST_F(ByteStreams, HandleKindsAreRefused) {
       else
         shell::WritePtr(slot, 0x42, row.type);
       ADD_FAILURE() << row.what << ": went on";
-    } catch (const ProcessEnded& ended) {
-      EXPECT_EQ(ended.code, 0) << row.what;
-      EXPECT_FALSE(ended.byExec) << row.what;
+    } catch (const Stop& stop) {
+      EXPECT_EQ(stop.kind(), StopKind::RefusedStream) << row.what;
+      EXPECT_EQ(stop.message(), "WritePtr - unsupported ptr type\n") << row.what;
     }
-    EXPECT_EQ(HeadlessStdout(), "WritePtr - unsupported ptr type\n") << row.what;
+    EXPECT_EQ(HeadlessStdout(), "") << row.what << ": the streams print nothing themselves";
     EXPECT_EQ(ScreenCellChar(1, 1), 'X') << row.what << ": the screen was cleared";
     EXPECT_FALSE(ConsoleCursorVisible()) << row.what << ": the cursor was restored";
     EXPECT_EQ(bytes[0], 1) << row.what;
-    EXPECT_EQ(g_fatalMessage, "") << row.what;
   }
 }
 
@@ -214,13 +212,17 @@ TEST_F(FarRead, ErrorsGiveZero) {
 
 TEST_F(FarRead, SixtyFourKilobytesOrMoreEndTheProgram) {
   for (const int32_t length : {65536, 70000, -1}) {
-    ForgetFatalError();
     const int handle = DosOpenRead(path.c_str());
     ASSERT_GE(handle, 0);
     std::vector<uint8_t> buffer(70000);
-    EXPECT_THROW(CA_FarRead(handle, FarPtr{buffer.data(), 70000, 0}, length), ProcessEnded) << length;
+    std::string message;
+    try {
+      CA_FarRead(handle, FarPtr{buffer.data(), 70000, 0}, length);
+    } catch (const Stop& stop) {
+      message = stop.message();
+    }
     DosClose(handle);
-    EXPECT_EQ(g_fatalMessage, "CA_FarRead doesn't support 64K reads yet!") << length;
+    EXPECT_EQ(message, "CA_FarRead doesn't support 64K reads yet!") << length;
   }
 }
 

@@ -10,7 +10,7 @@
 #include "loader/lzh.h"
 #include "loader/shell_streams.h"
 #include "tests/support/test_platform.h"
-#include "tests/support/recorded_fatal_error.h"
+#include "platform/stop.h"
 #include "tests/loader/temp_folder.h"
 #include "tests/loader/test_data.h"
 #include "tools/encode/lzh_encoder.h"
@@ -21,7 +21,6 @@ class Lzh : public ::testing::Test {
  protected:
   void SetUp() override {
     StartTestPlatform();
-    ForgetFatalError();
   }
   // Releases the blocks a case left to the caller, as the program's end would.
   void TearDown() override { FarHeapSetSize(kDefaultFarHeapBytes); }
@@ -155,10 +154,10 @@ TEST_F(Lzh, TypeWords) {
   try {
     LZHDecompress(handle, to, 1, 1, 0x0401, kShellStreams);
     ADD_FAILURE() << "a handle source was read";
-  } catch (const ProcessEnded& ended) {
-    EXPECT_EQ(ended.code, 0);
+  } catch (const Stop& stop) {
+    EXPECT_EQ(stop.kind(), StopKind::RefusedStream);
+    EXPECT_EQ(stop.message(), "WritePtr - unsupported ptr type\n");
   }
-  EXPECT_EQ(HeadlessStdout(), "WritePtr - unsupported ptr type\n");
 }
 
 TEST_F(Lzh, RoundTripsThroughOurEncoder) {

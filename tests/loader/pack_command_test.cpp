@@ -6,7 +6,6 @@
 
 #include "loader/bload.h"
 #include "tests/support/test_platform.h"
-#include "tests/support/recorded_fatal_error.h"
 #include "tests/loader/temp_folder.h"
 #include "tests/loader/test_data.h"
 #include "tools/encode/lzh_encoder.h"
@@ -18,7 +17,6 @@ class PackCommands : public ::testing::Test {
  protected:
   void SetUp() override {
     StartTestPlatform();
-    ForgetFatalError();
     folder = MakeTempFolder();
     ASSERT_FALSE(folder.path.empty());
   }
@@ -102,9 +100,10 @@ TEST_F(PackCommands, UsageAndHelp) {
 
 TEST_F(PackCommands, BadInputWritesNothing) {
   WriteFile(folder, "noise.bin", RandomBytes(65535, 9));
-  // A "CMP1" file too large for far memory to hold twice is decoded from its handle, which the
-  // loader refuses.
+  // A "CMP1" file that far memory cannot hold twice is decoded from its handle, which the
+  // loader refuses; one longer than the shell loads is refused before it is read.
   const std::string header = std::string("CMP1\x02\x00", 6) + std::string("\x0A\x00\x00\x00\x01\x00\x00\x00", 8);
+  WriteFile(folder, "handle.shl", header + std::string(60000, '\0'));
   WriteFile(folder, "huge.shl", header + std::string(400000, '\0'));
 
   struct Row {
@@ -112,14 +111,19 @@ TEST_F(PackCommands, BadInputWritesNothing) {
     int (*command)(int, char**);
     const char* in;
     const char* expectErr;
+    uint32_t heapBytes = kDefaultFarHeapBytes;
   };
   const Row rows[] = {
       {"pack, missing input", CmdPack, "absent.txt", "cannot load"},
       {"unpack, missing input", CmdUnpack, "absent.shl", "cannot load"},
       {"pack, result too large for the shell", CmdPack, "noise.bin", "the shell loads at most 65535"},
-      {"unpack, refused by the loader", CmdUnpack, "huge.shl", "WritePtr - unsupported ptr type"},
+      {"unpack, refused by the loader", CmdUnpack, "handle.shl", "handle.shl: WritePtr - unsupported ptr type\n",
+       100000},
+      {"unpack, longer than the shell loads", CmdUnpack, "huge.shl",
+       "huge.shl: more than the 65535 bytes that this command reads\n"},
   };
   for (const Row& row : rows) {
+    FarHeapSetSize(row.heapBytes);
     const CommandRun run = Command(row.command, {In(row.in), In("out.bin")});
     EXPECT_EQ(run.code, 1) << row.what;
     EXPECT_NE(run.err.find(row.expectErr), std::string::npos) << row.what << ": " << run.err;

@@ -30,8 +30,8 @@ struct Cmp1Row {
   std::string file;
   uint32_t heapBytes;           // 0: the default heap
   uint32_t length;              // BLoad's result when it returns
-  std::string fatalMessage;     // set when the row ends in FatalError
-  std::string standardOutput;   // what an exit prints, when the row ends in one
+  std::string fatalMessage;     // set when the row stops with an error
+  std::string standardOutput;   // the refused stream's message (the shell prints it), when the row stops so
   std::string blockStart;       // the loaded block begins with these bytes
 };
 
@@ -93,11 +93,9 @@ TEST(Cmp1Malformed, EachRowLoadsOrEndsAsItsBehaviourSays) {
     const bool endsProgram = !row.fatalMessage.empty() || !row.standardOutput.empty();
     ASSERT_EQ(ending.returned, !endsProgram);
     EXPECT_EQ(ending.fatalMessage, row.fatalMessage);
-    EXPECT_EQ(HeadlessStdout(), row.standardOutput);
-    if (endsProgram) {
-      EXPECT_EQ(ending.exitCode, 0);
-      continue;
-    }
+    EXPECT_EQ(ending.refusedMessage, row.standardOutput);
+    EXPECT_EQ(HeadlessStdout(), "") << "the loader prints nothing itself";
+    if (endsProgram) continue;
     ASSERT_EQ(length, row.length);
     if (length == 0) continue;
     // Exactly the length, no slack, and it begins as it must.

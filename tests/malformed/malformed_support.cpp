@@ -35,14 +35,14 @@ std::string WriteCaseFile(const CaseFolder& folder, const std::string& name, con
 
 Ending RunToEnd(const std::function<void()>& call) {
   Ending ending;
-  g_fatalMessage.clear();
   try {
     call();
     ending.returned = true;
   } catch (const ProcessEnded& ended) {
     ending.keysRanOut = ended.keysRanOut;
     ending.exitCode = ended.code;
-    ending.fatalMessage = g_fatalMessage;
+  } catch (const Stop& stop) {
+    (stop.kind() == StopKind::RefusedStream ? ending.refusedMessage : ending.fatalMessage) = stop.message();
   }
   return ending;
 }

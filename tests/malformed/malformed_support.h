@@ -1,12 +1,12 @@
 // What the malformed-file tables share: a folder of files per case, and a run of a call that
-// may end the program (its FatalError message recorded).
+// may stop (its message recorded) or end the program.
 #pragma once
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "tests/support/recorded_fatal_error.h"
+#include "platform/stop.h"
 
 // A fresh folder under the temporary directory, removed when the value goes.
 struct CaseFolder {
@@ -20,13 +20,14 @@ struct CaseFolder {
 // Writes `bytes` to `name` in the folder and returns its path.
 std::string WriteCaseFile(const CaseFolder& folder, const std::string& name, const std::string& bytes);
 
-// How a call ended: it returned, or the program ended (FatalError, or an exit with the text on
-// standard output), or the scripted keys ran out.
+// How a call ended: it returned, or it stopped (an error, or a refused stream), or the program
+// ended (an exit), or the scripted keys ran out.
 struct Ending {
   bool returned = false;
   bool keysRanOut = false;
-  int exitCode = -1;
-  std::string fatalMessage;
+  int exitCode = -1;            // when it ended the program
+  std::string fatalMessage;     // when it stopped with an error
+  std::string refusedMessage;   // when it stopped on a refused stream
 };
 Ending RunToEnd(const std::function<void()>& call);
 

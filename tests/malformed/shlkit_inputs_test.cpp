@@ -68,8 +68,7 @@ std::vector<BoundRow> BoundRows() {
       {"screen from-ansi", {"screen", "from-ansi", "big", "out"}, "big: more than the 1048576 bytes that this command reads"},
       {"screen from-text", {"screen", "from-text", "big", "out"}, "big: more than the 1048576 bytes that this command reads"},
       {"lib list", {"lib", "list", "big"}, "big: more than the 16777216 bytes that this command reads"},
-      // A data file is refused by the shell's own loader, which asks for its length in memory.
-      {"pack", {"pack", "big", "out"}, "Can't get memory!"},
+      {"pack", {"pack", "big", "out"}, "big: more than the 65535 bytes that this command reads"},
   };
 }
 

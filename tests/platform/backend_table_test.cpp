@@ -77,7 +77,8 @@ const PlatformBackend kRecording = {
           throw Ended{code};
         },
     .exec =
-        [](const char* program, const std::vector<std::string>& args, const ScreenPicture& now, std::string& failure) {
+        [](const char* program, const std::vector<std::string>& args, const std::string&, const ScreenPicture& now,
+           std::string& failure) {
           Note("exec", std::string(program) + " " + args.at(1), now);
           failure = "refused: " + args.at(1);
           return -1;
@@ -215,3 +216,14 @@ TEST_F(BackendTable, PrinterDelayAndSizeGoStraightThrough) {
 }
 
 }  // namespace
+
+// A program or a test that uses the platform before starting it is told so, whatever it calls.
+TEST(UnstartedPlatform, EveryOperationSaysSoAndAborts) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process, where nothing started it
+  const char* said = "platform used before PlatformStart";
+  EXPECT_DEATH(ConsoleFlush(), said);
+  EXPECT_DEATH(KeyRead(), said);
+  EXPECT_DEATH(PrinterStatus(), said);
+  EXPECT_DEATH(ProcessExit(0), said);
+  EXPECT_DEATH(ProcessDelay(1), said);
+}

@@ -1,4 +1,5 @@
-// The console over video memory, the far heap's bounds and DOS-style file names.
+// The console over video memory, the far heap's bounds and DOS-style file names (the exec's
+// program name among them).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include "platform/console.h"
 #include "platform/farheap.h"
 #include "platform/files.h"
+#include "platform/process.h"
 
 namespace {
 
@@ -164,6 +166,21 @@ TEST_F(DosNames, LetterCaseIgnoredWhenTheExactNameIsAbsent) {
   DosClose(handle);
   EXPECT_EQ(DosOpenRead((base + "SUB").c_str()), -1) << "a folder is not a file";
   EXPECT_EQ(DosOpenRead((base + "NAME.SHL").c_str()), -1);
+}
+
+// The process service resolves the program's name before the backend sees it; the stand-in
+// for a DOS program goes along as the caller gave it.
+TEST_F(DosNames, ExecHandsTheBackendTheResolvedNameAndTheStandIn) {
+  StartTestPlatform();
+  HeadlessSetExecFails(true);
+  const std::string base = folder.string() + "/";
+  EXPECT_EQ(ProcessExecv((base + "BKGND.SHL").c_str(), {"start"}, "/opt/viewer"), -1);
+  EXPECT_EQ(ProcessExecv((base + "NAME.SHL").c_str(), {"start"}), -1);
+  ASSERT_EQ(HeadlessExecs().size(), 2u);
+  EXPECT_EQ(HeadlessExecs()[0].program, base + "Bkgnd.Shl");
+  EXPECT_EQ(HeadlessExecs()[0].dosStandIn, "/opt/viewer");
+  EXPECT_EQ(HeadlessExecs()[1].program, base + "NAME.SHL");
+  EXPECT_EQ(HeadlessExecs()[1].dosStandIn, "");
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "platform/start.h"
+#include "platform/stop.h"
 #include "platform/terminal_backend.h"
 #include "platform/backend.h"
 #include "platform/console.h"
@@ -213,7 +214,8 @@ TEST(TerminalOnPty, FailedExecTakesTheTerminalBack) {
   ClosePty(run);
 }
 
-TEST(TerminalWithoutTty, KeyReadStopsWithAMessage) {
+// The platform reports it; the program decides what it means (its own tests say how).
+TEST(TerminalWithoutTty, KeyReadStops) {
   int errors[2];
   ASSERT_EQ(pipe(errors), 0);
   const pid_t child = fork();
@@ -225,7 +227,11 @@ TEST(TerminalWithoutTty, KeyReadStopsWithAMessage) {
     if (TerminalIsOpen()) _exit(10);
     ConsoleClearScreen();
     ConsoleFlush();  // draws nothing, and does not fail
-    KeyRead();
+    try {
+      KeyRead();
+    } catch (const Stop& stop) {
+      _exit(stop.kind() == StopKind::NoTerminal && stop.message() == "no terminal to read keys from" ? 0 : 12);
+    }
     _exit(11);
   }
   close(errors[1]);
@@ -235,8 +241,8 @@ TEST(TerminalWithoutTty, KeyReadStopsWithAMessage) {
   close(errors[0]);
   int status = 0;
   waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
-  EXPECT_EQ(message, std::string(program_invocation_short_name) + ": no terminal to read keys from\n");
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(message, "") << "the platform says nothing itself";
 }
 
 }  // namespace

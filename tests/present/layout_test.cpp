@@ -7,7 +7,6 @@
 #include "platform/video.h"
 #include "present/text_presenter.h"
 #include "tests/present/present_fixture.h"
-#include "tests/support/recorded_fatal_error.h"
 
 namespace {
 
@@ -110,7 +109,7 @@ TEST_F(PresenterTest, RefusesARunTooLongForTheLineBuffer) {
     const Outcome outcome = Present(document, TP_MENU);
     EXPECT_EQ(outcome.stopped, c.refused);
     if (c.refused) {
-      EXPECT_EQ(g_fatalMessage, "SHELL ERROR : Print buffer string too long!");
+      EXPECT_EQ(outcome.stopMessage, "SHELL ERROR : Print buffer string too long!");
     } else {
       // The run's blank falls on console column 0 and is dropped; its 149 characters run
       // from column 1 and wrap at column 80 (the next run, 51 long, goes over row 4's start).

@@ -6,7 +6,6 @@
 #include "tests/support/test_platform.h"
 #include "present/text_presenter.h"
 #include "tests/present/present_fixture.h"
-#include "tests/support/recorded_fatal_error.h"
 
 namespace {
 
@@ -189,8 +188,9 @@ TEST_F(PresenterTest, WhileRecursingRunsGoToRow25AndAPageEndStops) {
   ExpectScreen({{25, 5, " ab", kBlackOnGrey}, {25, 10, " cd", kBlackOnGrey}});
 
   TextDocument withPageEnd = BuiltInDocument("a^EP");
-  EXPECT_TRUE(Present(withPageEnd, TP_MENU).stopped);
-  EXPECT_EQ(g_fatalMessage, "SHELL ERROR : Can't use ^EP when recursing!");
+  const Outcome stopped = Present(withPageEnd, TP_MENU);
+  EXPECT_TRUE(stopped.stopped);
+  EXPECT_EQ(stopped.stopMessage, "SHELL ERROR : Can't use ^EP when recursing!");
 }
 
 }  // namespace

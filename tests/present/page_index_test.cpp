@@ -6,7 +6,7 @@
 
 #include "tests/support/test_platform.h"
 #include "present/markup.h"
-#include "tests/support/recorded_fatal_error.h"
+#include "platform/stop.h"
 
 namespace {
 
@@ -84,10 +84,14 @@ TEST(IndexPagesTest, ThirtyNinePageEndsAreTheMost) {
   EXPECT_EQ(indexed.document.numPages, 39);
   EXPECT_EQ(indexed.document.pages[39].offset, 39u * 4u);
 
-  g_fatalMessage.clear();
   Indexed tooMany;
-  EXPECT_THROW(Index(tooMany, PageEnds(40)), ProcessEnded);
-  EXPECT_EQ(g_fatalMessage, "SHELL ERROR : Too many TextPresenter() pages. --> 40");
+  std::string message;
+  try {
+    Index(tooMany, PageEnds(40));
+  } catch (const Stop& stop) {
+    message = stop.message();
+  }
+  EXPECT_EQ(message, "SHELL ERROR : Too many TextPresenter() pages. --> 40");
 }
 
 }  // namespace

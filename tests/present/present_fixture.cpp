@@ -6,7 +6,7 @@
 #include "platform/video.h"
 #include "present/markup.h"
 #include "present/text_presenter.h"
-#include "tests/support/recorded_fatal_error.h"
+#include "platform/stop.h"
 
 std::vector<uint8_t> BackgroundScreenImage(uint32_t payload) {
   std::vector<uint8_t> image(7 + payload, 0);
@@ -22,7 +22,6 @@ void PresenterTest::SetUp() {
 void PresenterTest::ResetScreen() {
   StartTestPlatform();
   recursing = 0;
-  g_fatalMessage.clear();
   BackgroundImage = FarPtr{background_.data(), static_cast<uint32_t>(background_.size()), 0};
   DrawBackground();
 }
@@ -55,9 +54,11 @@ TextDocument PresenterTest::FileDocument(const std::string& text) {
 
 Outcome PresenterTest::Present(TextDocument& document, int16_t mode) {
   try {
-    return Outcome{false, false, TextPresenter(document, mode)};
+    return Outcome{false, false, TextPresenter(document, mode), {}};
   } catch (const ProcessEnded& ended) {
-    return Outcome{ended.keysRanOut, !ended.keysRanOut, -1};
+    return Outcome{ended.keysRanOut, false, -1, {}};
+  } catch (const Stop& stop) {
+    return Outcome{false, true, -1, stop.message()};
   }
 }
 

@@ -29,8 +29,9 @@ struct Placement {
 
 struct Outcome {
   bool waitingForKey;  // the presenter asked for a key after the script ran out
-  bool stopped;        // FatalError ended the program (g_fatalMessage holds its message)
+  bool stopped;        // it stopped with an error (`stopMessage` says what)
   int16_t result;      // what it returned, when it did
+  std::string stopMessage;
 };
 
 // A ScreenImage of `payload` screen bytes filled with the background cells.

@@ -150,6 +150,17 @@ TEST_F(RenderTest, WithoutABackgroundTheScreenIsBlank) {
   EXPECT_EQ(cells.substr((2 * 80 + 5) * 2, 8), std::string("P\x70" "a\x70" "g\x70" "e\x70"));
 }
 
+// The most pages a text can have is also the last page render takes.
+TEST_F(RenderTest, TheLastPageOfTheLongestTextRenders) {
+  std::string mostPages;
+  for (int i = 1; i <= 39; ++i) mostPages += "page " + std::to_string(i) + "\r\n^EP\r\n";
+  WriteFile(dir_ + "MOST.SHL", mostPages + "\n");
+  ASSERT_EQ(Render("MOST.SHL --page 39 --out page.txt"), 0) << ReadFile(dir_ + "err.txt");
+  const std::string screen = ReadFile(dir_ + "page.txt");
+  EXPECT_NE(screen.find("page 39"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Page 39 of 39"), std::string::npos) << screen;
+}
+
 TEST_F(RenderTest, RefusesBadRequestsWithoutWritingOutput) {
   std::string tooManyPages;
   for (int i = 0; i < 40; ++i) tooManyPages += "p^EP";
@@ -160,6 +171,7 @@ TEST_F(RenderTest, RefusesBadRequestsWithoutWritingOutput) {
       {"a missing document", "NONE.SHL --out x.bin", 1},
       {"a missing background", "DOC.SHL --background NONE.SCN --out x.bin", 1},
       {"too many pages", "MANY.SHL --out x.bin", 1},
+      {"page 40, which no text has", "MANY.SHL --page 40 --out x.bin", 2},
       {"page 0", "DOC.SHL --page 0 --out x.bin", 2},
       {"no output", "DOC.SHL", 2},
       {"an output of no known kind", "DOC.SHL --out x.gif", 2},

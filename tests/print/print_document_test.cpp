@@ -8,7 +8,7 @@
 #include "platform/farheap.h"
 #include "shell/print_document.h"
 #include "tests/print/paper.h"
-#include "tests/support/recorded_fatal_error.h"
+#include "platform/stop.h"
 
 namespace {
 
@@ -22,7 +22,6 @@ class PrintDocumentTest : public ::testing::Test {
  protected:
   void SetUp() override {
     StartTestPlatform();
-    g_fatalMessage.clear();
   }
   void TearDown() override { StartTestPlatform(); }  // releases the far blocks
 };
@@ -134,8 +133,13 @@ TEST_F(PrintDocumentTest, PageCountDecidesWhereThePaperEnds) {
 
 TEST_F(PrintDocumentTest, RunOfOneHundredFiftyIsFatal) {
   TextDocument document = PreparedDocument(std::string(150, 'w') + "\n^EP", 0, 150);
-  EXPECT_THROW(PrintDocument(document), ProcessEnded);
-  EXPECT_EQ(g_fatalMessage, "SHELL ERROR : Print buffer string too long!");
+  std::string message;
+  try {
+    PrintDocument(document);
+  } catch (const Stop& stop) {
+    message = stop.message();
+  }
+  EXPECT_EQ(message, "SHELL ERROR : Print buffer string too long!");
 }
 
 TEST_F(PrintDocumentTest, TextWithoutTerminatorInItsBlockPrintsNothing) {

@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "platform/dos_host.h"
 #include "tests/support/test_platform.h"
 #include "shell_fixture.h"
 
@@ -38,7 +39,7 @@ TEST_P(MenuStateTest, KeysLeadToTheirScreen) {
   WriteWorkingSet(folder);
   HeadlessSetPrinterStatus(c.printerReady ? 0x90 : 0x08);
   HeadlessScriptKeys(c.keys);
-  const ShellRun run = RunShell({});
+  const ShellEnding run = RunShell({});
   ASSERT_TRUE(run.ended);
   EXPECT_TRUE(run.end.keysRanOut);
   EXPECT_TRUE(ScreenShows(c.screenAtEnd)) << "expected " << c.screenAtEnd;
@@ -101,7 +102,7 @@ TEST(MenuLoop, DoneScreenTakesAnyKeyEscIncluded) {
     ScriptHoldKeysUntilDocuments(4);  // the key comes once the manual is on paper
     HeadlessScriptKeys({'4', '1', kEnter});
     HeadlessScriptKeys(key);
-    const ShellRun run = RunShell({});
+    const ShellEnding run = RunShell({});
     ASSERT_TRUE(run.ended);
     EXPECT_TRUE(ScreenShows(kMenuScreen)) << key[0];
     EXPECT_EQ(HeadlessPrinterDocuments(), std::vector<bool>(4, false)) << key[0];
@@ -115,7 +116,7 @@ TEST(MenuLoop, ManualPrintingShowsItsProgressTexts) {
   HeadlessSetPrinterStatus(0x90);
   ScriptStopWhenPrinted("Main menu text");
   HeadlessScriptKeys({'4', '1', kEnter});
-  const ShellRun run = RunShell({});
+  const ShellEnding run = RunShell({});
   ASSERT_TRUE(run.ended);
   EXPECT_EQ(Row(12).substr(29, 23), "Printing User's Manual.");
   EXPECT_EQ(ScreenCellAttr(30, 12), 0x71);
@@ -132,7 +133,7 @@ TEST(MenuLoop, OrderFormPrintsUnderItsConfirmationScreen) {
   HeadlessSetPrinterStatus(0x90);
   ScriptStopWhenPrinted("Order form");
   HeadlessScriptKeys({'4', '2', kEnter});
-  const ShellRun run = RunShell({});
+  const ShellEnding run = RunShell({});
   ASSERT_TRUE(run.ended);
   EXPECT_TRUE(ScreenShows(kOrderConfirm));
 }
@@ -144,7 +145,7 @@ TEST(MenuLoop, EscDuringTheThirdManualDocumentSkipsTheFourthAndTheDoneScreen) {
   HeadlessSetPrinterStatus(0x90);
   ScriptHoldKeysUntilPrinted("Instructions one");
   HeadlessScriptKeys({'4', '1', kEnter, kEsc});
-  const ShellRun run = RunShell({});
+  const ShellEnding run = RunShell({});
   ASSERT_TRUE(run.ended);
   EXPECT_TRUE(run.end.keysRanOut);
   const std::string& paper = HeadlessPrinterBytes();
@@ -165,7 +166,7 @@ TEST(MenuLoop, EscDuringTheOrderFormReturnsToTheMenu) {
   HeadlessSetPrinterStatus(0x90);
   ScriptHoldKeysUntilPrinted("Order page one");
   HeadlessScriptKeys({'4', '2', kEnter, kEsc});
-  const ShellRun run = RunShell({});
+  const ShellEnding run = RunShell({});
   ASSERT_TRUE(run.ended);
   EXPECT_EQ(HeadlessPrinterBytes().find("Order page two"), std::string::npos);
   EXPECT_TRUE(ScreenShows(kMenuScreen));
@@ -178,6 +179,7 @@ struct ExecCase {
   std::string program;
   std::vector<std::string> execArgs;
   std::string failure;
+  std::string standIn;  // the program beside the shell offered for a DOS program; empty: none
 };
 
 // Names the case in test listings instead of dumping its bytes.
@@ -191,12 +193,20 @@ TEST_P(ExecTest, HandsOverWithItsArguments) {
   DataFolder folder;
   WriteWorkingSet(folder);
   HeadlessScriptKeys({c.key});
-  const ShellRun run = RunShell(c.shellArgs);
+  const ShellEnding run = RunShell(c.shellArgs);
   ASSERT_TRUE(run.ended);
   EXPECT_TRUE(run.end.byExec);
   ASSERT_EQ(HeadlessExecs().size(), 1u);
   EXPECT_EQ(HeadlessExecs()[0].program, c.program);
   EXPECT_EQ(HeadlessExecs()[0].args, c.execArgs);
+  if (c.standIn.empty()) {
+    EXPECT_EQ(HeadlessExecs()[0].dosStandIn, "");
+  } else {
+    // The build puts the programs and the tests in one folder.
+    const std::string beside = ProgramBesideThisOne(c.standIn);
+    ASSERT_FALSE(beside.empty()) << c.standIn << " is not built beside the tests";
+    EXPECT_EQ(HeadlessExecs()[0].dosStandIn, beside);
+  }
   // The menu screen stays as it is at the hand-over.
   EXPECT_TRUE(ScreenShows(kMenuScreen));
 }
@@ -208,7 +218,7 @@ TEST_P(ExecTest, FailedStartEndsWithItsMessage) {
   WriteWorkingSet(folder);
   HeadlessSetExecFails(true);
   HeadlessScriptKeys({c.key});
-  const ShellRun run = RunShell(c.shellArgs);
+  const ShellEnding run = RunShell(c.shellArgs);
   ASSERT_TRUE(run.ended);
   EXPECT_FALSE(run.end.byExec);
   EXPECT_EQ(run.end.code, 0);
@@ -225,7 +235,7 @@ TEST_P(ExecTest, FailedStartWithAReasonAddsItsLine) {
   const std::string why = "X.EXE is a DOS program, and no DOS machine is installed: install the dosbox package";
   HeadlessSetExecFails(true, why);
   HeadlessScriptKeys({c.key});
-  const ShellRun run = RunShell(c.shellArgs);
+  const ShellEnding run = RunShell(c.shellArgs);
   ASSERT_TRUE(run.ended);
   EXPECT_FALSE(run.end.byExec);
   EXPECT_EQ(run.end.code, 0);
@@ -238,21 +248,22 @@ INSTANTIATE_TEST_SUITE_P(
     HandOver, ExecTest,
     ::testing::Values(
         ExecCase{"GameWithoutArguments", {}, '5', "GAME.EXE", {"start", "/DETOUR", "/NODR"},
-                 "SHELL ERROR : Couldn't find executable GAME.EXE\n"},
+                 "SHELL ERROR : Couldn't find executable GAME.EXE\n", ""},
         ExecCase{"GameGetsShellArgumentsFirst",
                  {"-level", "3", "/VER"},
                  '5',
                  "GAME.EXE",
                  {"start", "-level", "3", "/VER", "/DETOUR", "/NODR"},
-                 "SHELL ERROR : Couldn't find executable GAME.EXE\n"},
+                 "SHELL ERROR : Couldn't find executable GAME.EXE\n", ""},
         ExecCase{"ViewerOnEsc", {}, kEsc, "TXTVIEW.EXE", {"start", "LAST.SHL", "ENDSCN.SCN"},
-                 "SHELL ERROR : Couldn't find executable TXTVIEW.EXE.\n"},
+                 "SHELL ERROR : Couldn't find executable TXTVIEW.EXE.\n", "txtview"},
         ExecCase{"ViewerIgnoresShellArguments",
                  {"one", "two"},
                  kEsc,
                  "TXTVIEW.EXE",
                  {"start", "LAST.SHL", "ENDSCN.SCN"},
-                 "SHELL ERROR : Couldn't find executable TXTVIEW.EXE.\n"}),
+                 "SHELL ERROR : Couldn't find executable TXTVIEW.EXE.\n",
+                 "txtview"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MenuLoop, MenuWithoutPageEndStillAnswersItsKeys) {
@@ -261,7 +272,7 @@ TEST(MenuLoop, MenuWithoutPageEndStillAnswersItsKeys) {
   WriteWorkingSet(folder);
   folder.Write("MENU.SHL", "A menu with no page end^XX\r\n");
   HeadlessScriptKeys({'x', '5'});
-  const ShellRun run = RunShell({});
+  const ShellEnding run = RunShell({});
   ASSERT_TRUE(run.ended);
   EXPECT_TRUE(run.end.byExec);
   ASSERT_EQ(HeadlessExecs().size(), 1u);
@@ -274,7 +285,7 @@ TEST(MenuLoop, LastByteOfADocumentIsNeverShown) {
   WriteWorkingSet(folder);
   folder.Write("QUICK.SHL", "Last byte hidden^EP!");
   HeadlessScriptKeys({'1'});
-  const ShellRun run = RunShell({});
+  const ShellEnding run = RunShell({});
   ASSERT_TRUE(run.ended);
   EXPECT_TRUE(ScreenShows("Last byte hidden"));
   EXPECT_FALSE(ScreenShows("!"));

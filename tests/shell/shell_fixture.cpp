@@ -4,7 +4,7 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "shell/startup.h"
+#include "shell/shell_run.h"
 
 DataFolder::DataFolder() {
   char pattern[] = "/tmp/shell-test-XXXXXX";
@@ -42,15 +42,15 @@ void WriteWorkingSet(DataFolder& folder) {
   folder.Write("NAME.SHL", "GAME");
 }
 
-ShellRun RunShell(const std::vector<std::string>& args) {
+ShellEnding RunShell(const std::vector<std::string>& args) {
   std::vector<std::string> all = {"start"};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& arg : all) argv.push_back(arg.data());
   argv.push_back(nullptr);
-  ShellRun run;
+  ShellEnding run;
   try {
-    run.returned = ShellMain(static_cast<int>(all.size()), argv.data());
+    ShellRun(static_cast<int>(all.size()), argv.data());
   } catch (const ProcessEnded& end) {
     run.ended = true;
     run.end = end;

@@ -6,10 +6,10 @@
 
 #include "tests/support/test_platform.h"
 
-struct ShellRun {
+// How the shell's run ended: the program always ends (an exit, an exec, or the keys ran out).
+struct ShellEnding {
   bool ended = false;      // ProcessEnded was thrown
   ProcessEnded end;        // how
-  int returned = -1;       // ShellMain's result when it returned
 };
 
 class DataFolder {
@@ -31,8 +31,9 @@ std::string TestBackground();
 // Writes the seven files of a working data set; the texts name themselves.
 void WriteWorkingSet(DataFolder& folder);
 
-// Runs the shell with `args` after the program name (in memory, keys scripted beforehand).
-ShellRun RunShell(const std::vector<std::string>& args);
+// Runs the shell with `args` after the program name as its program does, stops handled as
+// the program handles them (in memory, keys scripted beforehand).
+ShellEnding RunShell(const std::vector<std::string>& args);
 
 // The screen row as text, trailing blanks kept.
 std::string Row(int row);

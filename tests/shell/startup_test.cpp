@@ -33,9 +33,11 @@ class SwitchTest : public ::testing::TestWithParam<SwitchCase> {};
 TEST_P(SwitchTest, WritesItsScreenAndReturnsZero) {
   StartTestPlatform();
   DataFolder folder;  // empty: a switch must not load anything
-  const ShellRun run = RunShell(GetParam().args);
-  ASSERT_FALSE(run.ended);
-  EXPECT_EQ(run.returned, 0);
+  const ShellEnding run = RunShell(GetParam().args);
+  ASSERT_TRUE(run.ended);
+  EXPECT_EQ(run.end.code, 0);
+  EXPECT_FALSE(run.end.byExec);
+  EXPECT_FALSE(run.end.keysRanOut);
   EXPECT_EQ(HeadlessStdout(), GetParam().expected);
   // Written on a cleared screen from the top-left corner.
   EXPECT_EQ(Row(1).substr(0, 27), "Tarnwick Text Shell Program");
@@ -66,7 +68,7 @@ TEST_P(LoadFailureTest, EndsWithItsMessageOnAClearedScreen) {
   WriteWorkingSet(folder);
   folder.Write("NAME.SHL", GetParam().nameFile);
   for (const std::string& file : GetParam().missing) folder.Remove(file);
-  const ShellRun run = RunShell({});
+  const ShellEnding run = RunShell({});
   ASSERT_TRUE(run.ended);
   EXPECT_FALSE(run.end.byExec);
   EXPECT_FALSE(run.end.keysRanOut);
@@ -104,7 +106,7 @@ TEST(Startup, NameOfEightBytesIsAcceptedAndTheMenuComesUp) {
   DataFolder folder;
   WriteWorkingSet(folder);
   folder.Write("NAME.SHL", "ABCDEFGH");
-  const ShellRun run = RunShell({});
+  const ShellEnding run = RunShell({});
   ASSERT_TRUE(run.ended);
   EXPECT_TRUE(run.end.keysRanOut);  // waiting at the menu
   EXPECT_TRUE(ScreenShows("Main menu text"));
@@ -117,7 +119,7 @@ TEST(Startup, NameFilesMatchRegardlessOfLetterCase) {
   WriteWorkingSet(folder);
   folder.Remove("MENU.SHL");
   folder.Write("menu.shl", "Lower case menu\r\n^EP\r\n");
-  const ShellRun run = RunShell({});
+  const ShellEnding run = RunShell({});
   ASSERT_TRUE(run.ended);
   EXPECT_TRUE(run.end.keysRanOut);
   EXPECT_TRUE(ScreenShows("Lower case menu"));
@@ -128,7 +130,7 @@ TEST(Startup, ShortBackgroundIsDrawnAsFarAsItGoes) {
   DataFolder folder;
   WriteWorkingSet(folder);
   folder.Write("BKGND.SHL", TestBackground().substr(0, 7 + 160));  // the first row only
-  const ShellRun run = RunShell({});
+  const ShellEnding run = RunShell({});
   ASSERT_TRUE(run.ended);
   EXPECT_EQ(ScreenCellChar(80, 1), 0xB0);
   EXPECT_EQ(ScreenCellAttr(80, 1), 0x17);

@@ -49,7 +49,7 @@ std::vector<std::string> FindingsOf(const std::string& out) {
 TEST(CheckDocument, FindsEachFaultAtItsLineAndColumn) {
   const std::vector<DocumentCase> cases = {
       {"a clean document", "DOC.SHL", "^CE^FG1Title\r\nText with 50%% off.\r\n^EP\r\n", {}},
-      {"a 40th page end", "DOC.SHL", Repeat("A^EP\r\n", 40), {{"40:2", "error", "Too many TextPresenter() pages"}}},
+      {"a 40th page end", "DOC.SHL", Repeat("A^EP\r\n", 40), {{"40:2", "error", "Too many TextPresenter() pages. --> 40\" (a text has at most 39 pages)"}}},
       {"39 page ends are allowed", "DOC.SHL", Repeat("A^EP\r\n", 39), {}},
       {"a lone percent sign", "DOC.SHL", "Save\r\n50% now\r\n^EP\r\n", {{"2:3", "error", "a lone %"}}},
       {"a lone percent sign after a pair", "DOC.SHL", "%%%x\r\n^EP\r\n", {{"1:3", "error", "a lone %"}}},

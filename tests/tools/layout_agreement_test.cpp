@@ -10,7 +10,6 @@
 #include "platform/headless.h"
 #include "present/markup.h"
 #include "tests/present/present_fixture.h"
-#include "tests/support/recorded_fatal_error.h"
 #include "tests/support/test_platform.h"
 #include "tools/check/check_layout.h"
 
@@ -83,7 +82,7 @@ class LayoutAgreement : public PresenterTest {
     HeadlessScriptKeys(keys);
     const Outcome outcome = Present(document, c.role == DocumentRole::Menu ? TP_MENU : TP_PAGED);
     if (outcome.stopped) {
-      EXPECT_EQ(g_fatalMessage, "SHELL ERROR : Print buffer string too long!");
+      EXPECT_EQ(outcome.stopMessage, "SHELL ERROR : Print buffer string too long!");
       return true;
     }
     if (!outcome.waitingForKey && HeadlessKeysLeft() > 0) {  // ended before this page: nothing of it is shown

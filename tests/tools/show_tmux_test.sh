@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # shlkit show in a real terminal: a private tmux server runs it in an 80x25 pane; each page
 # must show the cells that shlkit render gives for it, the page keys turn pages, an edit of
-# the document is drawn again on the same page, and ESC ends it with exit code 0.
+# the document is drawn again on the same page; a document the shell would stop on (empty, too
+# long, half-written, a link to a /proc file) is reported on the top row and the next whole one
+# drawn, also through ten seconds of rewrites; ESC ends it with exit code 0.
 # Exit 77 (skipped) without tmux.
 set -euo pipefail
 shlkit=$(realpath "$1")
@@ -23,7 +25,7 @@ fail() {
   echo "FAIL: $1"
   echo "---- pane ----"
   pane || true
-  [ -f expected ] && { echo "---- expected ----"; cat expected; }
+  [ -f expected ] && { echo "---- expected (diff) ----"; pane | diff - expected || true; }
   exit 1
 }
 
@@ -80,6 +82,61 @@ grep -q "Page two, edited" shown || fail "the edit is not shown"
 sed -i 's/row 7/ROW 7/' background.txt
 "$shlkit" screen from-text background.txt bg.scn --attr 1E 2>/dev/null
 expect 2
+
+# Documents the shell would stop on: each reason is shown on the top row, and show keeps
+# waiting for the next change.
+alive() { [ ! -s rc ] || fail "show ended (exit $(cat rc)) on $1"; }
+expect_reason() {  # $1: what the top row must hold, $2: the case
+  for _ in $(seq 1 100); do
+    pane | head -1 | grep -qF -- "$1" && { alive "$2"; return 0; }
+    sleep 0.1
+  done
+  fail "no reason on the top row for $2 (wanted: $1)"
+}
+# The page shown before stays: the next whole text comes back on page 2.
+good() { document "Page two, again" > doc.shl.new; mv doc.shl.new doc.shl; }
+: > doc.shl
+expect_reason "doc.shl" "an empty document"
+good
+expect 2
+head -c 70000 /dev/zero | tr '\0' 'x' > doc.shl
+expect_reason "doc.shl: more than the 65535 bytes" "a document over 65535 bytes"
+good
+expect 2
+{ printf '^CE'; head -c 300 /dev/zero | tr '\0' 'y'; } > doc.shl  # a centred line cut off in a long word
+expect_reason "doc.shl: SHELL ERROR : Print buffer string too long!" "a half-written document"
+good
+expect 2
+rm doc.shl && ln -s /proc/self/status doc.shl
+expect_reason "doc.shl" "a link to /proc/self/status"
+rm doc.shl
+good
+expect 2
+
+# An editor saving again and again: ten seconds of rewrites, broken and whole in turn.
+document "Saved" > whole.shl
+printf 'Unfinished ^EP ^GX0' > part.shl
+{ printf '^CE'; head -c 300 /dev/zero | tr '\0' 'z'; } > long.shl
+for i in $(seq 1 100); do
+  case $((i % 3)) in 0) cp whole.shl doc.shl ;; 1) cp part.shl doc.shl ;; 2) cp long.shl doc.shl ;; esac
+  sleep 0.1
+done
+alive "a rewrite loop"
+sleep 0.2
+cp whole.shl doc.shl
+# The one-page text in the loop may have brought it back to page 1; either page is whole.
+drawn=
+for _ in $(seq 1 50); do
+  for page in 1 2; do
+    "$shlkit" render doc.shl --background bg.scn --page "$page" --out expected.txt
+    sed 's/ *$//' expected.txt > expected
+    pane > shown
+    cmp -s shown expected && drawn=$page && break 2
+  done
+  sleep 0.1
+done
+[ -n "$drawn" ] || fail "the last rewrite is not drawn"
+alive "the last rewrite"
 
 t send-keys -t show Escape
 for _ in $(seq 1 50); do [ -s rc ] && break; sleep 0.1; done

@@ -113,7 +113,8 @@ TEST_F(ViewerStreams, UnknownKindsEndTheProgram) {
     });
     EXPECT_TRUE(ending.ended);
     EXPECT_EQ(ending.code, 1);
-    EXPECT_EQ(HeadlessStdout(), row.message);
+    EXPECT_EQ(ending.stopLine, row.message);
+    EXPECT_EQ(HeadlessStdout(), "") << "the streams print nothing themselves";
   }
 }
 
@@ -139,7 +140,7 @@ TEST_F(ViewerStreams, FarReadIsOneWholeReadOfUnder64K) {
   const Ending ending = RunUntilEnd([&] { FarRead(handle, block, 65536); });
   EXPECT_TRUE(ending.ended);
   EXPECT_EQ(ending.code, 1);
-  EXPECT_EQ(HeadlessStdout(), "FarRead doesn't support 64K reads yet!\n");
+  EXPECT_EQ(ending.stopLine, "FarRead doesn't support 64K reads yet!\n");
   DosClose(handle);
 }
 

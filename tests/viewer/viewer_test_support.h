@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/farheap.h"
+#include "platform/stop.h"
 #include "tests/support/test_platform.h"
 
 inline std::string VectorPath(const std::string& relative) { return std::string(SHELL_VECTORS_DIR) + "/" + relative; }
@@ -54,10 +55,13 @@ inline std::string FarBytes(const FarPtr& block, uint32_t count) {
   return std::string(reinterpret_cast<const char*>(block.block + block.offset), count);
 }
 
-// How a run ended: through ProcessExit (or a successful exec) with a code, or not at all.
+// How a run ended: through ProcessExit (or a successful exec) with a code; by a stop, which
+// the viewer ends with exit code 1 after printing `stopLine` (its message and a line end); or
+// not at all.
 struct Ending {
   bool ended = false;
   int code = -1;
+  std::string stopLine;
 };
 
 template <typename Body>
@@ -65,7 +69,9 @@ Ending RunUntilEnd(Body body) {
   try {
     body();
   } catch (const ProcessEnded& end) {
-    return Ending{true, end.code};
+    return Ending{true, end.code, {}};
+  } catch (const Stop& stop) {
+    return Ending{true, 1, stop.message() + "\n"};
   }
   return Ending{};
 }

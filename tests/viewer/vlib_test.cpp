@@ -141,7 +141,7 @@ TEST_F(LoadVLIB, LoadsOrRefusesEachLibrary) {
     if (row.message != nullptr) {
       EXPECT_TRUE(ending.ended);
       EXPECT_EQ(ending.code, 1);
-      EXPECT_EQ(HeadlessStdout(), std::string(row.message) + "\n");
+      EXPECT_EQ(ending.stopLine, std::string(row.message) + "\n");
     } else {
       EXPECT_FALSE(ending.ended) << HeadlessStdout();
       EXPECT_EQ(result, row.result);
@@ -169,7 +169,7 @@ TEST_F(LoadVLIB, StoredChunksUpTo65535Bytes) {
   const Ending ending = RunUntilEnd([&] { LoadVLIBFile(path.c_str(), "BIG", tooBig); });
   EXPECT_TRUE(ending.ended);
   EXPECT_EQ(ending.code, 1);
-  EXPECT_EQ(HeadlessStdout(), "FarRead doesn't support 64K reads yet!\n");
+  EXPECT_EQ(ending.stopLine, "FarRead doesn't support 64K reads yet!\n");
 }
 
 TEST_F(LoadVLIB, ACallersBufferIsFilledToTheChunksSizeWithoutWaiting) {
@@ -216,7 +216,7 @@ TEST_F(LoadVLIB, NoFarMemoryForTheChunk) {
   const Ending ending = RunUntilEnd([&] { LoadVLIBFile(path.c_str(), "SCREEN", buffer); });
   EXPECT_TRUE(ending.ended);
   EXPECT_EQ(ending.code, 1);
-  EXPECT_EQ(HeadlessStdout(), "Can't get memory\n");
+  EXPECT_EQ(ending.stopLine, "Can't get memory\n");
   EXPECT_EQ(HeadlessDelays(), std::vector<unsigned>{2000});
 }
 

@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "present/markup.h"
+#include "present/text_document.h"
+#include "shell/data_files.h"
 #include "tools/check/check_layout.h"
 #include "tools/check/check_text.h"
 #include "tools/encode/convert_utf8.h"
@@ -16,7 +18,6 @@ constexpr uint8_t kCarriageReturn = 0x0D;
 constexpr uint8_t kEndOfFile = 0x1A;
 constexpr uint8_t kBlank = 0x20;
 constexpr uint8_t kPercent = '%';
-constexpr size_t kMostPages = 39;
 
 struct DocumentPlace {
   const std::string& file;
@@ -75,10 +76,12 @@ void CheckEnding(const DocumentPlace& place, const ShellText& text, CheckReport&
 }
 
 void CheckPageCount(const DocumentPlace& place, const ShellText& text, CheckReport& report) {
-  if (text.pageEnds.size() <= kMostPages) return;
-  Report(place, text.pageEnds[kMostPages], Severity::Error,
-         "page end (^EP) number " + std::to_string(kMostPages + 1) + "; the shell stops with \"SHELL ERROR : Too "
-         "many TextPresenter() pages. --> 40\" (a text has at most 39 pages)",
+  constexpr size_t mostPages = kMostPages;
+  if (text.pageEnds.size() <= mostPages) return;
+  Report(place, text.pageEnds[mostPages], Severity::Error,
+         "page end (^EP) number " + std::to_string(mostPages + 1) + "; the shell stops with \"SHELL ERROR : Too "
+         "many TextPresenter() pages. --> " + std::to_string(kMaxPageEntries) + "\" (a text has at most " +
+             std::to_string(mostPages) + " pages)",
          report);
 }
 
@@ -212,8 +215,8 @@ DocumentRole RoleOfDocument(const std::string& path) {
   const size_t slash = path.rfind('/');
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  if (name == "MENU.SHL") return DocumentRole::Menu;
-  if (name == "ORDER.SHL") return DocumentRole::Printed;
+  if (name == kMenuFile) return DocumentRole::Menu;
+  if (name == kOrderFile) return DocumentRole::Printed;
   return DocumentRole::Shown;
 }
 

@@ -9,20 +9,13 @@
 #include "platform/dos_host.h"
 #include "platform/dos_program.h"
 #include "platform/files.h"
+#include "shell/data_files.h"
 #include "tools/check/check_document.h"
 #include "tools/check/check_load.h"
 #include "tools/screen/screen_image.h"
 
 namespace {
 
-// The shell's data files in the order in which it loads them.
-constexpr const char* kShellFiles[] = {"BKGND.SHL",  "MENU.SHL",  "PRODUCTS.SHL", "INSTRUCT.SHL",
-                                       "QUICK.SHL",  "ORDER.SHL", "NAME.SHL"};
-constexpr const char* kBackground = "BKGND.SHL";
-constexpr const char* kGameName = "NAME.SHL";
-constexpr const char* kLibrary = "LAST.SHL";
-constexpr const char* kClosingScreen = "ENDSCN.SCN";
-constexpr const char* kViewer = "TXTVIEW.EXE";
 constexpr size_t kLongestGameName = 8;
 
 std::string Join(const std::string& folder, const std::string& name) {
@@ -76,7 +69,7 @@ void CheckProgram(const std::string& folder, const std::string& name, const std:
     return;
   }
   if (IsDosProgram(found, ReadProgramFile(found))) {
-    CheckDosProgram(found, name, name == kViewer, report);
+    CheckDosProgram(found, name, name == kViewerProgram, report);
     return;
   }
   if (access(found.c_str(), X_OK) != 0)
@@ -103,7 +96,8 @@ bool CheckGameName(const std::string& file, const ShellLoad& load, CheckReport& 
     if (static_cast<uint8_t>(ch) <= ' ' || ch == 0x7F || ch == '/') {
       AddFileFinding(report, file, Severity::Error,
                      "the game's name \"" + name + "\" holds a blank, a line end, a control byte or \"/\": the "
-                     "shell would start \"" + name + ".EXE\" (write the name alone, with no line end)");
+                     "shell would start \"" + name + kGameProgramEnding +
+                         "\" (write the name alone, with no line end)");
       return false;
     }
   }
@@ -111,23 +105,24 @@ bool CheckGameName(const std::string& file, const ShellLoad& load, CheckReport& 
 }
 
 void CheckClosingScreen(const std::string& folder, CheckReport& report) {
-  const std::string found = FindFile(folder, kLibrary);
+  const std::string found = FindFile(folder, kClosingLibrary);
   if (found.empty()) {
-    AddFileFinding(report, Join(folder, kLibrary), Severity::Error,
-                   NotFound(folder, kLibrary) + ": the viewer stops with \"TXTVIEW ERROR : Error openning file.\"");
+    AddFileFinding(report, Join(folder, kClosingLibrary), Severity::Error,
+                   NotFound(folder, kClosingLibrary) +
+                       ": the viewer stops with \"TXTVIEW ERROR : Error openning file.\"");
     return;
   }
-  const ViewerLoad load = LoadLikeTheViewer(found, kClosingScreen);
-  const std::string chunk = std::string(" (chunk ") + kClosingScreen + ")";
+  const ViewerLoad load = LoadLikeTheViewer(found, kClosingScreenChunk);
+  const std::string chunk = std::string(" (chunk ") + kClosingScreenChunk + ")";
   if (!load.stopMessage.empty()) {
     AddFileFinding(report, found, Severity::Error, "the viewer stops with \"" + load.stopMessage + "\"" + chunk);
   } else if (!load.loaded) {
     AddFileFinding(report, found, Severity::Error,
-                   std::string("the viewer stops with \"Error loading TEXT_SCEENS\": no chunk ") + kClosingScreen +
+                   std::string("the viewer stops with \"Error loading TEXT_SCEENS\": no chunk ") + kClosingScreenChunk +
                        ", or its data is cut short");
   } else if (load.size < kScreenImageBytes || load.written < kScreenImageBytes) {
     AddFileFinding(report, found, Severity::Error,
-                   std::string(kClosingScreen) + " fills " + std::to_string(std::min(load.size, load.written)) +
+                   std::string(kClosingScreenChunk) + " fills " + std::to_string(std::min(load.size, load.written)) +
                        " bytes; the closing screen is a ScreenImage of " + std::to_string(kScreenImageBytes));
   }
 }
@@ -137,7 +132,7 @@ void CheckClosingScreen(const std::string& folder, CheckReport& report) {
 void CheckFolder(const std::string& folder, CheckReport& report) {
   std::vector<std::string> paths;
   std::vector<std::string> names;
-  for (const char* name : kShellFiles) {
+  for (const char* name : kShellDataFiles) {
     const std::string found = FindFile(folder, name);
     if (found.empty()) {
       AddFileFinding(report, Join(folder, name), Severity::Error,
@@ -162,16 +157,16 @@ void CheckFolder(const std::string& folder, CheckReport& report) {
                      "the shell cannot load it and stops with \"SHELL ERROR : Can't load file " + name + ".\"");
       continue;
     }
-    if (name == kBackground) {
+    if (name == kBackgroundFile) {
       CheckBackground(paths[i], load, report);
-    } else if (name == kGameName) {
+    } else if (name == kGameNameFile) {
       gameNamed = CheckGameName(paths[i], load, report);
       gameName = load.bytes;
     } else {
       CheckDocument(paths[i], load.bytes, RoleOfDocument(name), report);
     }
   }
-  if (gameNamed) CheckProgram(folder, gameName + ".EXE", "the game", report);
-  CheckProgram(folder, kViewer, "the closing screen's viewer", report);
+  if (gameNamed) CheckProgram(folder, gameName + kGameProgramEnding, "the game", report);
+  CheckProgram(folder, kViewerProgram, "the closing screen's viewer", report);
   CheckClosingScreen(folder, report);
 }

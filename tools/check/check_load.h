@@ -1,6 +1,6 @@
-// Loading files exactly as the shell and the viewer load them, with their own loaders, in a
-// child process: a load that would end the program ends only the child, and its message is
-// kept, so one check can go on to the next file.
+// Loading files exactly as the shell and the viewer load them, with their own loaders: a load
+// on which the program would stop is reported with its message, so one check can go on to the
+// next file. Each call works in a far heap of its own, which it leaves empty.
 #pragma once
 #include <cstdint>
 #include <string>

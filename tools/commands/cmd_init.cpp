@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "loader/byte_streams.h"
+#include "shell/data_files.h"
 #include "tools/commands/command_line.h"
 #include "tools/encode/convert_utf8.h"
 #include "tools/screen/screen_ansi.h"
@@ -69,25 +70,25 @@ bool MakeStarterFiles(const fs::path& viewer, std::vector<StarterFile>& files) {
   const std::string background = StarterBackgroundAnsi();
   const std::string closing = StarterClosingAnsi();
   files.push_back({"background.ans", background});
-  files.push_back({"BKGND.SHL", ScreenImageBytes(ScreenFromAnsi(background, SourceCharset::Utf8).screen)});
+  files.push_back({kBackgroundFile, ScreenImageBytes(ScreenFromAnsi(background, SourceCharset::Utf8).screen)});
   files.push_back({"closing.ans", closing});
   std::string library;
   std::string problem;
-  const VlibChunk chunk{"ENDSCN.SCN", ScreenImageBytes(ScreenFromAnsi(closing, SourceCharset::Utf8).screen),
+  const VlibChunk chunk{kClosingScreenChunk, ScreenImageBytes(ScreenFromAnsi(closing, SourceCharset::Utf8).screen),
                         COMPRESS_LZSS};
   if (!VlibBuild({chunk}, library, problem)) {
-    Complain("LAST.SHL: " + problem);
+    Complain(std::string(kClosingLibrary) + ": " + problem);
     return false;
   }
-  files.push_back({"LAST.SHL", library});
-  files.push_back({"NAME.SHL", kStarterGameName});
-  files.push_back({"GAME.EXE", kStarterGameScript, true});
+  files.push_back({kClosingLibrary, library});
+  files.push_back({kGameNameFile, kStarterGameName});
+  files.push_back({std::string(kStarterGameName) + kGameProgramEnding, kStarterGameScript, true});
   files.push_back({"rebuild.sh", kRebuildScript, true});
   std::string txtview;
   // The viewer is our own program: the bound only keeps a wrong file from filling memory.
   constexpr size_t kLargestViewer = size_t{256} << 20;
   if (!ReadRawFile(viewer.string(), txtview, kLargestViewer)) return false;
-  files.push_back({"TXTVIEW.EXE", txtview, true});
+  files.push_back({kViewerProgram, txtview, true});
   return true;
 }
 
@@ -114,7 +115,7 @@ int CmdInit(int argc, char** argv) {
   // The viewer that the folder gets is the one built beside this shlkit.
   const fs::path viewer = fs::read_symlink("/proc/self/exe", error).parent_path() / "txtview";
   if (error || !fs::is_regular_file(viewer, error)) {
-    Complain("no txtview beside this shlkit (" + viewer.string() + ") to copy as TXTVIEW.EXE");
+    Complain("no txtview beside this shlkit (" + viewer.string() + ") to copy as " + kViewerProgram);
     return kExitBadInput;
   }
   std::vector<StarterFile> files;

@@ -54,7 +54,8 @@ int CmdPrint(int argc, char** argv) {
 
   TextDocument document;
   if (!LoadShellDocument(line.operands[0], document)) return kExitBadInput;
-  PrintDocument(document);  // no keys are waiting in memory: it always runs to its end
+  // No keys are waiting in memory: it always runs to its end, or stops.
+  if (!RunNamingStops(line.operands[0], [&] { PrintDocument(document); })) return kExitBadInput;
   const bool written = WriteFileWhole(out, HeadlessPrinterBytes());
   FarFree(document.text);
   return written ? kExitDone : kExitBadInput;

@@ -79,7 +79,7 @@ struct RenderRequest {
 bool ParsePage(const char* text, int& page) {
   char* end = nullptr;
   const long value = std::strtol(text, &end, 10);
-  if (end == text || *end != '\0' || value < 1 || value > kMaxPageEntries) return false;
+  if (end == text || *end != '\0' || value < 1 || value > kMostPages) return false;
   page = static_cast<int>(value);
   return true;
 }
@@ -98,7 +98,8 @@ int ParseRequest(int argc, char** argv, RenderRequest& request) {
       return UsageError(kRenderCommand, "--format takes bin, scn, txt, ans or png, not '" + request.formatOption + "'");
   }
   if (line.Has("page") && !ParsePage(line.Value("page").c_str(), request.page))
-    return UsageError(kRenderCommand, "--page takes a page number from 1 to 40, not '" + line.Value("page") + "'");
+    return UsageError(kRenderCommand, "--page takes a page number from 1 to " + std::to_string(kMostPages) + ", not '" +
+                                          line.Value("page") + "'");
   if (line.Has("mode") && !ModeByName(line.Value("mode"), request.mode))
     return UsageError(kRenderCommand, "unknown mode '" + line.Value("mode") + "'");
   request.format = ChooseFormat(request.out, request.formatOption, OutputFormat::Ans);
@@ -127,7 +128,12 @@ bool PresentPage(const RenderRequest& request, TextDocument& document) {
   }
   for (int turn = 1; turn < request.page; ++turn) HeadlessScriptKeys({0, kScanPageDown});
   DrawBackground();
-  if (!HeadlessRun([&] { TextPresenter(document, request.mode); })) return true;  // waiting for a key on the page asked for
+  bool waiting = false;  // for a key on the page asked for: the page is complete
+  const bool presented = RunNamingStops(request.document, [&] {
+    waiting = !HeadlessRun([&] { TextPresenter(document, request.mode); });
+  });
+  if (!presented) return false;
+  if (waiting) return true;
   if (HeadlessKeysLeft() > 0) {
     Complain(request.document + " ends before page " + std::to_string(request.page));
     return false;

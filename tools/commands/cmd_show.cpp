@@ -10,8 +10,10 @@
 #include "platform/process.h"
 #include "platform/scan_codes.h"
 #include "platform/start.h"
+#include "platform/stop.h"
 #include "platform/video.h"
 #include "present/text_presenter.h"
+#include "shell/escaped.h"
 #include "tools/commands/command_line.h"
 #include "tools/commands/present_setup.h"
 #include "tools/commands/shlkit_commands.h"
@@ -154,6 +156,7 @@ bool PresentOnce(const ShowRequest& request, int& page) {
     ShowProblem(said);
     return WaitForEscapeOrChange();
   }
+  const int asked = page;  // kept when this text cannot be shown: the next one opens there
   const bool paged = ShownMode(request.mode, document) == TP_PAGED;
   if (!paged || page < 1) page = 1;
   if (page > document.numPages) page = document.numPages > 0 ? document.numPages : 1;
@@ -161,6 +164,7 @@ bool PresentOnce(const ShowRequest& request, int& page) {
   ShowTakeEscape();
   DrawBackground();
   bool escape = false;
+  std::string stopped;  // why the presenter stopped on this text, when it did
   try {
     TextPresenter(document, request.mode);
     // Ended by ESC, by a key of its own (a menu number, any key) or without waiting at all:
@@ -168,9 +172,20 @@ bool PresentOnce(const ShowRequest& request, int& page) {
     escape = ShowTakeEscape() || WaitForEscapeOrChange();
   } catch (const SourceChanged&) {
     if (paged) page = PageOnScreen();
+  } catch (const Stop& stop) {
+    // A text the shell would stop on (a half-written one, say) is a reason to show; a terminal
+    // that cannot serve ends the command.
+    if (stop.kind() != StopKind::Error && stop.kind() != StopKind::RefusedStream) {
+      FreeFiles(document);
+      throw;
+    }
+    stopped = request.document + ": " + stop.line();
+    page = asked;
   }
   FreeFiles(document);
-  return escape;
+  if (stopped.empty()) return escape;
+  ShowProblem(Escaped("shlkit: " + stopped));
+  return WaitForEscapeOrChange();
 }
 
 }  // namespace
@@ -185,9 +200,15 @@ int CmdShow(int argc, char** argv) {
   FreeFiles(document);
 
   PlatformStart(ShowBackend());
-  int page = 1;
-  while (!PresentOnce(request, page)) {
+  int code = kExitDone;
+  try {
+    int page = 1;
+    while (!PresentOnce(request, page)) {
+    }
+  } catch (const Stop& stop) {
+    std::fflush(stdout);
+    Complain(stop.line());
+    code = kExitBadInput;
   }
-  ProcessExit(kExitDone);
-  return kExitDone;
+  ProcessExit(code);
 }

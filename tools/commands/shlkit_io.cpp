@@ -12,7 +12,7 @@
 
 #include "loader/bload.h"
 #include "platform/farheap.h"
-#include "platform/headless.h"
+#include "platform/stop.h"
 #include "shell/prepare_text.h"
 #include "shell/escaped.h"
 #include "tools/commands/standard_output.h"
@@ -57,15 +57,28 @@ bool ReadRawFile(const std::string& path, std::string& bytes, size_t bound) {
   return true;
 }
 
+bool RunNamingStops(const std::string& file, const std::function<void()>& work) {
+  try {
+    work();
+    return true;
+  } catch (const Stop& stop) {
+    Complain((stop.file().empty() ? file : stop.file()) + ": " + stop.line());
+    return false;
+  }
+}
+
 bool LoadDataFile(const std::string& path, std::string& bytes) {
+  // Refused by its length before a byte is read: the shell's loader would stop on it.
+  struct stat facts {};
+  if (stat(path.c_str(), &facts) == 0 && S_ISREG(facts.st_mode) &&
+      static_cast<uint64_t>(facts.st_size) > kLargestDataFile) {
+    Complain(path + ": more than the " + std::to_string(kLargestDataFile) + " bytes that this command reads");
+    return false;
+  }
   FarPtr block;
   uint32_t length = 0;
-  // The shell's loader ends the program on some inputs (a file too large to decode in far
-  // memory): the headless run then ends, with what it printed.
-  if (!HeadlessRun([&] { length = BLoad(path.c_str(), block); })) {
-    std::string said = HeadlessStdout();
-    while (!said.empty() && (said.back() == '\n' || said.back() == '\r')) said.pop_back();
-    Complain("cannot load " + path + (said.empty() ? std::string() : ": " + said));
+  if (!RunNamingStops(path, [&] { length = BLoad(path.c_str(), block); })) {
+    if (!FarIsNull(block)) FarFree(block);
     return false;
   }
   if (length == 0) {
@@ -89,7 +102,12 @@ bool LoadShellDocument(const std::string& path, TextDocument& document) {
   SetShellWindow(document);
   document.bgColor = 7;
   document.fgColor = 0;
-  if (!PrepareText(document, block, block.size)) {
+  bool prepared = false;
+  if (!RunNamingStops(path, [&] { prepared = PrepareText(document, block, block.size); })) {
+    FarFree(block);
+    return false;
+  }
+  if (!prepared) {
     Complain(path + " has no terminator inside its first 64 KB");
     FarFree(block);
     return false;

@@ -1,5 +1,6 @@
 // File helpers shared by shlkit's commands.
 #pragma once
+#include <functional>
 #include <string>
 
 constexpr int kExitDone = 0;
@@ -7,7 +8,8 @@ constexpr int kExitBadInput = 1;
 constexpr int kExitBadUsage = 2;
 
 // Loads a data file through BLoad, so stored and "CMP1" files both work. False (with a message
-// on standard error) when it cannot be loaded.
+// on standard error, naming the file) when it cannot be loaded; a regular file longer than the
+// shell loads is refused by its length before it is read.
 bool LoadDataFile(const std::string& path, std::string& bytes);
 
 struct TextDocument;
@@ -34,6 +36,10 @@ int NamedDescriptor(const std::string& path);
 // a device is written straight; a regular file (a link followed to its target) is replaced
 // whole or not at all, through a temporary file beside it that keeps the old mode and owner.
 bool WriteFileWhole(const std::string& path, const std::string& bytes);
+
+// Runs `work`. When the system's code stops in it, says "shlkit: FILE: message" (FILE the one
+// the stop names, else `file`) and gives false.
+bool RunNamingStops(const std::string& file, const std::function<void()>& work);
 
 // Prints "shlkit: message" on standard error, its control bytes escaped.
 void Complain(const std::string& message);

@@ -3,6 +3,7 @@
 
 #include "platform/headless.h"
 #include "platform/start.h"
+#include "platform/stop.h"
 #include "tools/commands/command_line.h"
 #include "tools/commands/shlkit_commands.h"
 #include "tools/commands/shlkit_io.h"
@@ -54,5 +55,12 @@ int RunShlkit(int argc, char** argv) {
 int main(int argc, char** argv) {
   HoldStandardDescriptors();
   PlatformStart(HeadlessBackend());
-  return CloseStandardOutput(RunShlkit(argc, argv));
+  int code = kExitBadInput;
+  try {
+    code = RunShlkit(argc, argv);
+  } catch (const Stop& stop) {
+    // Each command names its file where it can; a stop that reaches here is still said.
+    Complain(stop.line());
+  }
+  return CloseStandardOutput(code);
 }

@@ -50,7 +50,7 @@ bool SomethingChanged() {
   return false;
 }
 
-const PlatformBackend& Terminal() { return TerminalBackend(/*exitCodeWithoutScreen=*/1); }
+const PlatformBackend& Terminal() { return TerminalBackend(); }
 
 int ReadKey(const ScreenPicture& now) {
   if (!g_watch.queued.empty()) {

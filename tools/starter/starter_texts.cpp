@@ -1,10 +1,12 @@
 #include "tools/starter/starter_texts.h"
 
+#include "shell/data_files.h"
+
 // Each document shows the codes it uses and says what they do; a caret shows no text of its
 // own, so the lines name a code as "caret" and its letters. Lines stay short of the window's
 // right edge, and each page fits its 20 rows.
 const StarterDocument kStarterDocuments[5] = {
-    {"menu.txt", "MENU.SHL", R"(^CE^FGF^BG1  G A M E  
+    {"menu.txt", kMenuFile, R"(^CE^FGF^BG1  G A M E  
 ^BG7
 ^CE^FG8the menu: edit menu.txt, then run ./rebuild.sh
 
@@ -22,7 +24,7 @@ const StarterDocument kStarterDocuments[5] = {
 Caret EP below ends the menu's page: the shell waits there.
 ^EP
 )"},
-    {"quick.txt", "QUICK.SHL", R"(^CE^FG1QUICK START
+    {"quick.txt", kQuickFile, R"(^CE^FG1QUICK START
 ^CE^FG8caret CE centres a line, caret FG8 makes it dark grey
 
 ^FG4On the menu
@@ -38,7 +40,7 @@ Caret EP below ends the menu's page: the shell waits there.
 caret TB2 indents by two columns.
 ^EP
 )"},
-    {"instruct.txt", "INSTRUCT.SHL", R"(^CE^FG1EVERY CODE, ONE BY ONE
+    {"instruct.txt", kInstructFile, R"(^CE^FG1EVERY CODE, ONE BY ONE
 ^CE^FG8a caret and two capitals; arguments in hexadecimal
 
 ^FG0This line is plain: black on grey, the window's colours.
@@ -67,7 +69,7 @@ A line that holds only codes leaves no empty line behind.
 Caret XX ends a whole text; ORDER.SHL uses it, see order.txt.
 ^EP
 )"},
-    {"products.txt", "PRODUCTS.SHL", R"(^CE^FG1PRODUCTS
+    {"products.txt", kProductsFile, R"(^CE^FG1PRODUCTS
 ^CE^FG8caret FG1 blue titles, caret FG8 grey notes
 
 ^FG4The Game ^GX03C^FG0$10.00
@@ -86,7 +88,7 @@ Caret XX ends a whole text; ORDER.SHL uses it, see order.txt.
 ^FG8Order with choice 4 on the menu: it prints ORDER.SHL.
 ^EP
 )"},
-    {"order.txt", "ORDER.SHL", R"(^CEORDER FORM
+    {"order.txt", kOrderFile, R"(^CEORDER FORM
 
 Name    ______________________________________
 Address ______________________________________
