@@ -22,14 +22,24 @@ void PutCell(int column, int row, uint8_t ch, uint8_t attribute) {
   cell[1] = attribute;
 }
 
-// One character of console output: placed at the cursor, which moves on and wraps at column 80.
-void PutConsoleChar(uint8_t ch) {
+// Console output: each character placed at the cursor, which moves on and wraps at column 80.
+// One pass with the cursor held locally, since every menu and page goes through here.
+// `foldPercents`: "%%" is written as one "%", as the console's printf-style output does.
+void PutConsoleChars(const char* text, bool foldPercents) {
+  uint8_t* video = VideoMemory();
   int column = VideoCursorColumn();
   int row = VideoCursorRow();
-  if (OnScreen(column, row)) PutCell(column, row, ch, g_attribute);
-  if (++column > kScreenColumns && row >= 1 && row <= kScreenRows) {
-    column = 1;
-    ++row;
+  for (const char* p = text; *p != '\0'; ++p) {
+    if (foldPercents && p[0] == '%' && p[1] == '%') ++p;
+    if (OnScreen(column, row)) {
+      uint8_t* cell = video + ((row - 1) * kScreenColumns + (column - 1)) * 2;
+      cell[0] = static_cast<uint8_t>(*p);
+      cell[1] = g_attribute;
+    }
+    if (++column > kScreenColumns && row >= 1 && row <= kScreenRows) {
+      column = 1;
+      ++row;
+    }
   }
   VideoSetCursor(column, row);
 }
@@ -79,8 +89,12 @@ void TeletypeWrite(const char* bytes, size_t count) {
 void ConsoleReset() { g_attribute = 0x07; }
 
 void ConsoleClearScreen() {
-  for (int row = 1; row <= kScreenRows; ++row)
-    for (int column = 1; column <= kScreenColumns; ++column) PutCell(column, row, ' ', g_attribute);
+  // One pass over the cells: every program clears the screen as it starts.
+  uint8_t* cell = VideoMemory();
+  for (int at = 0; at < kScreenColumns * kScreenRows; ++at, cell += 2) {
+    cell[0] = ' ';
+    cell[1] = g_attribute;
+  }
   VideoSetCursor(1, 1);
   VideoNoteCleared();
 }
@@ -95,12 +109,7 @@ void ConsoleTextBackground(int color) { g_attribute = (g_attribute & 0x8F) | ((c
 void ConsoleTextAttr(int attribute) { g_attribute = static_cast<uint8_t>(attribute); }
 uint8_t ConsoleAttribute() { return g_attribute; }
 
-void ConsolePrintRun(const char* run) {
-  for (const char* p = run; *p != '\0'; ++p) {
-    if (p[0] == '%' && p[1] == '%') ++p;
-    PutConsoleChar(static_cast<uint8_t>(*p));
-  }
-}
+void ConsolePrintRun(const char* run) { PutConsoleChars(run, true); }
 
 void ConsolePrintf(const char* format, ...) {
   char text[256];
@@ -108,7 +117,7 @@ void ConsolePrintf(const char* format, ...) {
   va_start(args, format);
   std::vsnprintf(text, sizeof text, format, args);
   va_end(args);
-  for (const char* p = text; *p != '\0'; ++p) PutConsoleChar(static_cast<uint8_t>(*p));
+  PutConsoleChars(text, false);
 }
 
 void ConsoleFlush() { ActiveBackend().show(VideoPicture()); }

@@ -19,7 +19,6 @@ constexpr uint8_t kLineFeed = 0x0A;
 constexpr uint8_t kBlank = 0x20;
 constexpr int16_t kFooterRow = 25;
 // The line buffer: one leading blank, the run, a terminator.
-constexpr ptrdiff_t kLongestRun = 149;
 constexpr size_t kLineBufferBytes = 1 + kLongestRun + 1;
 
 const uint8_t kEmptyText[1] = {kTerminator};

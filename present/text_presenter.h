@@ -7,6 +7,10 @@
 // The ScreenImage drawn behind every page: a 7-byte header, then 4000 bytes of cells.
 extern FarPtr BackgroundImage;
 
+// The longest run of characters that one write of the presenter takes (its line buffer holds
+// a leading blank, the run and a terminator); a longer one stops the presenter.
+constexpr int kLongestRun = 149;
+
 // Set only while a page footer is drawn: every run then goes to row 25, and ^EP is refused.
 extern int16_t recursing;
 

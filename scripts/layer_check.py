@@ -36,7 +36,7 @@ from pathlib import Path, PurePosixPath
 # compiled copy of it.
 sys.dont_write_bytecode = True
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from module_cycles import source_files, without_comments, left_out  # noqa: E402
+from module_cycles import source_files, without_comments, left_out, tree_root  # noqa: E402
 
 INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*([<"])([^>"\n]+)[>"]', re.MULTILINE)
 
@@ -144,12 +144,8 @@ def findings_in(root):
 
 
 def main(argv):
-    if len(argv) > 2:
-        print(__doc__.strip().splitlines()[-1], file=sys.stderr)
-        return 2
-    root = Path(argv[1]) if len(argv) == 2 else Path(__file__).resolve().parent.parent
-    if not root.is_dir():
-        print(f"layer_check.py: {root} is not a folder", file=sys.stderr)
+    root = tree_root(argv, __doc__.strip().splitlines()[-1])
+    if root is None:
         return 2
     findings = findings_in(root)
     for line in findings:

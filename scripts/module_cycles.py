@@ -160,13 +160,22 @@ def strongly_connected(graph):
     return components
 
 
-def main(argv):
+def tree_root(argv, usage):
+    """The tree a check reads: ROOT from the command line, else this repository. None (with a
+    message) when the command line is wrong."""
     if len(argv) > 2:
-        print(__doc__.strip().splitlines()[-1], file=sys.stderr)
-        return 2
+        print(usage, file=sys.stderr)
+        return None
     root = Path(argv[1]) if len(argv) == 2 else Path(__file__).resolve().parent.parent
     if not root.is_dir():
-        print(f"module_cycles.py: {root} is not a folder", file=sys.stderr)
+        print(f"{Path(argv[0]).name}: {root} is not a folder", file=sys.stderr)
+        return None
+    return root
+
+
+def main(argv):
+    root = tree_root(argv, __doc__.strip().splitlines()[-1])
+    if root is None:
         return 2
     graph = dependencies(root, source_files(root))
     cycles = sorted(" <-> ".join(sorted(component))

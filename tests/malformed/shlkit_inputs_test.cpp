@@ -112,3 +112,42 @@ TEST(ShlkitInputs, AnEndlessInputIsReadOnlyUpToItsBound) {
 }
 
 }  // namespace
+
+namespace {
+
+struct LoadErrorRow {
+  const char* name;
+  std::vector<std::string> args;
+  std::string said;  // the whole of standard error
+};
+
+// A file that the shell's loader stops on is named in the one line that says so, and nothing
+// is written.
+TEST(ShlkitInputs, EveryLoadErrorNamesItsFile) {
+  const std::string unknownType = std::string("CMP1\x01\x00", 6) + std::string("\x05\x00\x00\x00\x05\x00\x00\x00", 8) + "hello";
+  const std::vector<LoadErrorRow> rows = {
+      {"an unknown CMP1 type", {"unpack", "odd.shl", "out.txt"},
+       "shlkit: odd.shl: BLoad() - Unrecognized/Supported compression\n"},
+      {"an empty member of a library", {"lib", "create", "out.txt", "A=empty.shl", "B=text.shl"},
+       "shlkit: empty.shl: Can't get memory!\n"},
+      {"a document of 70,000 bytes", {"render", "big.shl", "--out", "out.txt"},
+       "shlkit: big.shl: more than the 65535 bytes that this command reads\n"},
+      {"a run too long for the presenter", {"render", "long.shl", "--out", "out.txt"},
+       "shlkit: long.shl: SHELL ERROR : Print buffer string too long!\n"},
+  };
+  for (const LoadErrorRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    CaseFolder folder;
+    WriteCaseFile(folder, "odd.shl", unknownType);
+    WriteCaseFile(folder, "empty.shl", "");
+    WriteCaseFile(folder, "text.shl", "text\r\n");
+    WriteCaseFile(folder, "big.shl", std::string(70000, 'x'));
+    WriteCaseFile(folder, "long.shl", "^CE" + std::string(300, 'y'));
+    const ChildRun run = RunShlkit(folder, row.args, ChildLimits{});
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_EQ(run.err, row.said);
+    EXPECT_EQ(ReadCaseFile(folder, "out.txt"), "") << "nothing is written";
+  }
+}
+
+}  // namespace

@@ -3,7 +3,9 @@
 #include <cctype>
 #include <cstdio>
 
+#include "platform/stop.h"
 #include "present/markup.h"
+#include "present/present_messages.h"
 #include "present/text_document.h"
 #include "shell/data_files.h"
 #include "tools/check/check_layout.h"
@@ -79,8 +81,8 @@ void CheckPageCount(const DocumentPlace& place, const ShellText& text, CheckRepo
   constexpr size_t mostPages = kMostPages;
   if (text.pageEnds.size() <= mostPages) return;
   Report(place, text.pageEnds[mostPages], Severity::Error,
-         "page end (^EP) number " + std::to_string(mostPages + 1) + "; the shell stops with \"SHELL ERROR : Too "
-         "many TextPresenter() pages. --> " + std::to_string(kMaxPageEntries) + "\" (a text has at most " +
+         "page end (^EP) number " + std::to_string(mostPages + 1) + "; the shell stops with \"" +
+             StopText(kTooManyPagesFormat, kMaxPageEntries) + "\" (a text has at most " +
              std::to_string(mostPages) + " pages)",
          report);
 }

@@ -13,6 +13,7 @@
 #include "tools/check/check_document.h"
 #include "tools/check/check_load.h"
 #include "tools/screen/screen_image.h"
+#include "viewer/viewer_messages.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ void CheckDosProgram(const std::string& found, const std::string& name, bool isV
   }
   AddFileFinding(report, found, Severity::Note,
                  "a DOS program: the shell starts it on the DOS machine (dosbox), with the data folder as drive C");
-  if (FindOnPath("dosbox", std::getenv("PATH")).empty())
+  if (DosHostHere().emulator.empty())
     AddFileFinding(report, found, Severity::Warning,
                    "no DOS machine is installed to run it: install the dosbox package");
 }
@@ -109,7 +110,7 @@ void CheckClosingScreen(const std::string& folder, CheckReport& report) {
   if (found.empty()) {
     AddFileFinding(report, Join(folder, kClosingLibrary), Severity::Error,
                    NotFound(folder, kClosingLibrary) +
-                       ": the viewer stops with \"TXTVIEW ERROR : Error openning file.\"");
+                       ": the viewer stops with \"" + kLibraryOpenMessage + "\"");
     return;
   }
   const ViewerLoad load = LoadLikeTheViewer(found, kClosingScreenChunk);
@@ -118,7 +119,7 @@ void CheckClosingScreen(const std::string& folder, CheckReport& report) {
     AddFileFinding(report, found, Severity::Error, "the viewer stops with \"" + load.stopMessage + "\"" + chunk);
   } else if (!load.loaded) {
     AddFileFinding(report, found, Severity::Error,
-                   std::string("the viewer stops with \"Error loading TEXT_SCEENS\": no chunk ") + kClosingScreenChunk +
+                   std::string("the viewer stops with \"") + kChunkNotLoadedMessage + "\": no chunk " + kClosingScreenChunk +
                        ", or its data is cut short");
   } else if (load.size < kScreenImageBytes || load.written < kScreenImageBytes) {
     AddFileFinding(report, found, Severity::Error,
@@ -136,7 +137,7 @@ void CheckFolder(const std::string& folder, CheckReport& report) {
     const std::string found = FindFile(folder, name);
     if (found.empty()) {
       AddFileFinding(report, Join(folder, name), Severity::Error,
-                     NotFound(folder, name) + ": the shell stops with \"SHELL ERROR : Can't load file " + name + ".\"");
+                     NotFound(folder, name) + ": the shell stops with \"" + ShellCannotLoadMessage(name) + "\"");
       continue;
     }
     paths.push_back(found);
@@ -154,7 +155,7 @@ void CheckFolder(const std::string& folder, CheckReport& report) {
     }
     if (!load.loaded) {
       AddFileFinding(report, paths[i], Severity::Error,
-                     "the shell cannot load it and stops with \"SHELL ERROR : Can't load file " + name + ".\"");
+                     "the shell cannot load it and stops with \"" + ShellCannotLoadMessage(name) + "\"");
       continue;
     }
     if (name == kBackgroundFile) {

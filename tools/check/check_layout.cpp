@@ -1,12 +1,11 @@
 #include "tools/check/check_layout.h"
 
 #include "present/markup.h"
+#include "present/present_messages.h"
+#include "present/text_presenter.h"
 #include "shell/prepare_text.h"
 
 namespace {
-
-// The line buffer holds a leading blank, the run and a terminator.
-constexpr size_t kLongestRun = 149;
 
 enum class Medium { Screen, Paper };
 
@@ -46,10 +45,10 @@ void WalkRun(const LayoutPlace& place, Medium medium, Walk& walk, CheckReport& r
   walk.lineStart = false;
   const Run run = FindRun(start, walk.column, kShellWindow.right);
   const size_t length = static_cast<size_t>(run.stop - start);
-  if (length > kLongestRun) {
+  if (length > static_cast<size_t>(kLongestRun)) {
     Report(place, start, Severity::Error,
            "a run of " + std::to_string(length) + " characters on one line; the shell's print buffer holds " +
-               std::to_string(kLongestRun) + ", so it stops with \"SHELL ERROR : Print buffer string too long!\"" +
+               std::to_string(kLongestRun) + ", so it stops with \"" + kRunTooLongMessage + "\"" +
                (walk.centring ? " (a centred line this long starts far left of the window: break it up)" : ""),
            report);
   }

@@ -5,6 +5,7 @@
 #include "loader/bload.h"
 #include "platform/farheap.h"
 #include "platform/stop.h"
+#include "shell/shell_messages.h"
 #include "viewer/vlib.h"
 
 namespace {
@@ -13,6 +14,10 @@ namespace {
 void FreshHeap() { FarHeapSetSize(kDefaultFarHeapBytes); }
 
 }  // namespace
+
+std::string ShellCannotLoadMessage(const std::string& name) {
+  return Stop(StopKind::Error, StopText(kCannotLoadFormat, name.c_str())).line();
+}
 
 std::vector<ShellLoad> LoadLikeTheShell(const std::vector<std::string>& paths) {
   std::vector<ShellLoad> loads(paths.size());

@@ -25,3 +25,6 @@ struct ViewerLoad {
 
 // Loads chunk `name` of library `library` as the viewer does.
 ViewerLoad LoadLikeTheViewer(const std::string& library, const std::string& name);
+
+// The shell's message when it cannot load the data file `name`, as one line.
+std::string ShellCannotLoadMessage(const std::string& name);

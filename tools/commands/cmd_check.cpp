@@ -91,8 +91,7 @@ int CmdCheck(int argc, char** argv) {
     else if (IsFile(path)) CheckOneDocument(path, report);
     else if (Exists(path))
       AddFileFinding(report, path, Severity::Error,
-                     "not a regular file: the shell stops with \"SHELL ERROR : Can't load file " + BaseName(path) +
-                         ".\"");
+                     "not a regular file: the shell stops with \"" + ShellCannotLoadMessage(BaseName(path)) + "\"");
     else AddFileFinding(report, path, Severity::Error, "no such folder or file");
   }
   for (const Finding& finding : report.findings) std::printf("%s\n", FormatFinding(finding).c_str());

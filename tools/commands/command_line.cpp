@@ -84,18 +84,6 @@ std::string OptionNamed(const CommandSpec& spec, int code) {
   return {};
 }
 
-// Why getopt_long refused `word` (an option it found in no table, or one of several).
-std::string UnknownOption(const CommandSpec& spec, const std::string& word) {
-  if (word.compare(0, 2, "--") != 0) return "unknown option '" + word + "'";
-  const std::string typed = word.substr(2, word.find('=') == std::string::npos ? std::string::npos : word.find('=') - 2);
-  std::vector<std::string> matches;
-  if (std::string("help").compare(0, typed.size(), typed) == 0) matches.push_back("--help");
-  for (const OptionSpec& option : spec.options)
-    if (std::string(option.name).compare(0, typed.size(), typed) == 0) matches.push_back(std::string("--") + option.name);
-  if (matches.size() > 1) return "ambiguous option '" + word + "': " + Listed(matches, "or") + "?";
-  return "unknown option '" + word + "'";
-}
-
 std::string ListLine(const CommandSpec& spec) {
   std::string brief = LastWord(spec.path);
   if (!spec.subcommands.empty()) {
@@ -218,7 +206,7 @@ int ParseCommandLine(const CommandSpec& spec, int argc, char** argv, CommandLine
       if (optopt >= kHelpCode) problem = "option '" + named + "' takes no value";
       else if (!named.empty() && named.size() < std::strlen(word)) problem = "unknown option '" + named + "' in '" + word + "'";
       else if (!named.empty()) problem = "unknown option '" + named + "'";
-      else problem = UnknownOption(spec, word);
+      else problem = std::string("unknown option '") + word + "'";  // long, or a prefix of several
     } else {
       line.options.emplace_back(spec.options[code - kFirstOptionCode].name, optarg != nullptr ? optarg : "");
     }
@@ -226,8 +214,10 @@ int ParseCommandLine(const CommandSpec& spec, int argc, char** argv, CommandLine
   // After "--", or from a subcommand's name on: operands all.
   for (int i = optind; i < count; ++i) line.operands.push_back(args[i]);
 
-  // A command with subcommands has not read theirs: --help among them counts only when this
-  // command cannot go on (otherwise it is the subcommand's).
+  // --help anywhere before "--" is help, also where getopt_long took it for an option's
+  // value ("--out --help"). A command with subcommands has not read theirs: --help among
+  // them counts only when this command cannot go on (otherwise it is the subcommand's).
+  if (spec.subcommands.empty()) help = help || AsksForHelp(std::vector<std::string>(argv, argv + argc));
   if (help || (!problem.empty() && !spec.subcommands.empty() && AsksForHelp(line.operands))) {
     PrintHelp(spec, stdout);
     return kExitDone;

@@ -1,6 +1,5 @@
 // Pictures of screens: the PC's 8x16 glyphs in the VGA palette, as a PNG of 640x400 pixels.
 #pragma once
-#include <cstdio>
 #include <string>
 
 #include "tools/screen/screen_image.h"
@@ -11,12 +10,6 @@ inline constexpr char kNoPngOutput[] = "this shlkit was built without PNG output
 // False when shlkit was built without PNG output (SHELL_PNG=OFF, or AUTO without the
 // libraries); ScreenToPng then always fails with kNoPngOutput.
 bool PngOutputBuiltIn();
-
-// Prints a usage text that offers pictures; a build without them says so after it.
-inline void PrintUsageWithPictures(const char* usage, std::FILE* to) {
-  std::fputs(usage, to);
-  if (!PngOutputBuiltIn()) std::fprintf(to, "Note: %s.\n", kNoPngOutput);
-}
 
 // Renders the 4000 cell bytes. False, with the reason in `problem`, when the renderer fails.
 // Attribute bit 7 is shown as the PC shows blinking text in its visible phase: the character
