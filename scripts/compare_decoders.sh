@@ -61,7 +61,7 @@ run_both() {
   done
   [ ${#parts[@]} -gt 0 ] || return 0
   local why
-  if why=$(python3 scripts/expected_differences.py shlkit "$what" "${parts[@]}"); then
+  if why=$(python3 scripts/expected_differences.py --texts "$scratch/old" "$scratch/new" --input in.dat shlkit "$what" "${parts[@]}"); then
     echo "EXPECTED ${named[*]}: $what ($why)"
     expected=$((expected + 1))
   else

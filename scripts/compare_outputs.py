@@ -87,7 +87,7 @@ def differing_parts(a, b):
         parts["exit"] = (a[0], b[0])
     for index, part in ((1, "stdout"), (2, "stderr"), (3, "files")):
         if a[index] != b[index]:
-            parts[part] = None
+            parts[part] = (a[index], b[index]) if part != "files" else None
     return parts
 
 
@@ -127,7 +127,7 @@ def compare_document(old, new, document, work, source, table):
             continue
         case = f"{source}: " + " ".join([args[0]] + args[2:-1])
         line = f"{case}: exit {a[0]}/{b[0]}"
-        row = expected_differences.matching_row(table, case, differing_parts(a, b))
+        row = expected_differences.matching_row(table, case, differing_parts(a, b), str(document))
         if row is None:
             differences.append(line)
         else:

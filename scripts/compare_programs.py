@@ -415,7 +415,7 @@ def differing_parts(old, new):
         parts["exit"] = (old["exit"], new["exit"])
     for part in ("stdout", "stderr", "files"):
         if old[part] != new[part]:
-            parts[part] = None
+            parts[part] = (old[part], new[part]) if part != "files" else None
     return parts
 
 

@@ -7,7 +7,9 @@ make, with the columns program, case, differs, why and example:
   program  the program compared: start, txtview or shlkit
   case     a shell-style pattern (fnmatch) over the case names that the script reports
   differs  what may differ, comma-separated: exit, stdout, stderr, files; "exit:1>0" allows
-           only that change of exit code
+           only that change of exit code; "stderr:s|PATTERN|REPLACEMENT|" (or stdout) allows
+           only the text that the old one becomes under that regular-expression substitution
+           ({input} in REPLACEMENT stands for the input file as the command was given it)
   why      the reason, for the reader
   example  one input that shows it
 
@@ -16,30 +18,70 @@ part that differs. Lines that are empty or begin with # are left out; the first 
 is the header.
 
 As a command, for scripts in other languages:
-  expected_differences.py PROGRAM CASE PART...    (a PART is exit:OLD>NEW, stdout, stderr or files)
+  expected_differences.py [--texts OLD_DIR NEW_DIR] [--input NAME] PROGRAM CASE PART...
+(a PART is exit:OLD>NEW, stdout, stderr or files; with --texts, the two runs' stdout and stderr
+are read from files of those names in the two folders, for the rows that say how they change)
 exits 0 and prints the row's reason when the difference is expected, 1 when it is not.
 """
 import fnmatch
 import pathlib
+import re
 import sys
 
 TABLE = pathlib.Path(__file__).resolve().parent / "compare_expected_differences.tsv"
 COLUMNS = ["program", "case", "differs", "why", "example"]
 PARTS = {"exit", "stdout", "stderr", "files"}
+TEXT_PARTS = {"stdout", "stderr"}
 
 
 class TableError(Exception):
     pass
 
 
+def _items(text, where):
+    """The comma-separated items of a differs cell; a substitution may hold commas itself."""
+    items = []
+    at = 0
+    while at < len(text):
+        match = re.match(r"\s*(stdout|stderr):s(.)", text[at:])
+        if match:
+            delimiter = match.group(2)
+            end = at + match.end()
+            for _ in range(2):  # the ends of the pattern and of the replacement
+                end = text.find(delimiter, end)
+                if end < 0:
+                    raise TableError(f"{where}: a substitution needs s{delimiter}PATTERN{delimiter}REPLACEMENT{delimiter}")
+                end += 1
+            items.append(text[at:end].strip())
+            at = end
+            if text[at:at + 1] == ",":
+                at += 1
+            continue
+        comma = text.find(",", at)
+        end = len(text) if comma < 0 else comma
+        items.append(text[at:end].strip())
+        at = end + 1
+    return items
+
+
 def _allowance(text, where):
-    """{"exit": (old, new) or None, "stdout": None, ...} from a differs cell."""
+    """{"exit": (old, new) or None, "stderr": (pattern, replacement) or None, ...} from a
+    differs cell."""
     allowed = {}
-    for item in (piece.strip() for piece in text.split(",")):
+    for item in _items(text, where):
         part, _, change = item.partition(":")
         if part not in PARTS:
             raise TableError(f"{where}: '{item}' is not one of exit, stdout, stderr, files")
-        if change:
+        if change and part in TEXT_PARTS and change.startswith("s") and len(change) > 1:
+            delimiter = change[1]
+            pieces = change[2:].split(delimiter)
+            if len(pieces) != 3 or pieces[2] != "":
+                raise TableError(f"{where}: '{item}': a substitution is s{delimiter}PATTERN{delimiter}REPLACEMENT{delimiter}")
+            try:
+                allowed[part] = (re.compile(pieces[0], re.MULTILINE), pieces[1])
+            except re.error as error:
+                raise TableError(f"{where}: '{item}': {error}") from error
+        elif change:
             old, arrow, new = change.partition(">")
             if part != "exit" or not arrow or not old.lstrip("-").isdigit() or not new.lstrip("-").isdigit():
                 raise TableError(f"{where}: '{item}': only exit takes a change, written exit:OLD>NEW")
@@ -73,17 +115,34 @@ def load(program, path=TABLE):
     return rows
 
 
-def matching_row(rows, case, differences):
-    """The first row that allows `differences` ({part: (old, new) for exit, else None}) in `case`."""
+def _fits(allowance, change, input_name):
+    """Whether a row's allowance for a part admits the change that was seen."""
+    if allowance is None:
+        return True
+    if isinstance(allowance[0], re.Pattern):
+        # A text part: the old text, substituted, must be the new one.
+        if change is None:
+            return False
+        replacement = allowance[1]
+        if "{input}" in replacement:
+            if input_name is None:
+                return False
+            replacement = replacement.replace("{input}", input_name.replace("\\", "\\\\"))
+        old, new = (side.decode("latin-1") if isinstance(side, bytes) else side for side in change)
+        return allowance[0].sub(replacement, old) == new
+    return change == allowance
+
+
+def matching_row(rows, case, differences, input_name=None):
+    """The first row that allows `differences` in `case`: {part: (old, new) for exit; (old
+    text, new text) for stdout and stderr where the caller has them; else None}."""
     for row in rows:
         if not fnmatch.fnmatchcase(case, row["case"]):
             continue
         allowed = row["allowed"]
         fits = True
         for part, change in differences.items():
-            if part not in allowed:
-                fits = False
-            elif allowed[part] is not None and change != allowed[part]:
+            if part not in allowed or not _fits(allowed[part], change, input_name):
                 fits = False
         if fits:
             return row
@@ -99,12 +158,28 @@ def _parse_part(text):
 
 
 def main(argv):
+    folders = None
+    input_name = None
+    while argv[:1] in (["--texts"], ["--input"]):
+        if argv[0] == "--texts" and len(argv) >= 3:
+            folders = (pathlib.Path(argv[1]), pathlib.Path(argv[2]))
+            argv = argv[3:]
+        elif argv[0] == "--input" and len(argv) >= 2:
+            input_name = argv[1]
+            argv = argv[2:]
+        else:
+            break
     if len(argv) < 3:
         print(__doc__.split("As a command")[1].strip(), file=sys.stderr)
         return 2
     program, case, parts = argv[0], argv[1], argv[2:]
+    differences = dict(_parse_part(part) for part in parts)
+    if folders is not None:
+        for part in TEXT_PARTS & differences.keys():
+            differences[part] = tuple((folder / part).read_bytes() if (folder / part).exists() else b""
+                                      for folder in folders)
     try:
-        row = matching_row(load(program), case, dict(_parse_part(part) for part in parts))
+        row = matching_row(load(program), case, differences, input_name)
     except TableError as error:
         print(error, file=sys.stderr)
         return 2
