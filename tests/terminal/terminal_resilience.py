@@ -313,9 +313,10 @@ for ((i = 1; i < rows; i++)); do printf '%s\n' "$line"; done
 printf '%s' "$line"
 # The wrapper's own notes ("Hangup", ...) go to a file, not over the screen under test.
 exec 3>&2 2> wrapper.log
-bash -c 'echo $$ > program.pid; exec "$@"' program "$@" 2>&3
+# Each note appears whole (written aside, then renamed): the test reads it as soon as it exists.
+bash -c 'echo $$ > program.pid.part && mv program.pid.part program.pid; exec "$@"' program "$@" 2>&3
 rc=$?
-echo "$rc" > program.rc
+echo "$rc" > program.rc.part && mv program.rc.part program.rc
 while [ -e gate ]; do sleep 0.05; done
 echo "EXIT=$rc"
 stty -a > modes.after
