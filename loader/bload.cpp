@@ -59,22 +59,6 @@ Slot HandleSlot(int handle) {
   return slot;
 }
 
-// A handle closed however the load ends, a stop included: a kit that loads file after file in
-// one process must not run out of handles.
-class OpenHandle {
- public:
-  explicit OpenHandle(int handle) : handle_(handle) {}
-  OpenHandle(const OpenHandle&) = delete;
-  OpenHandle& operator=(const OpenHandle&) = delete;
-  ~OpenHandle() {
-    if (handle_ >= 0) DosClose(handle_);
-  }
-  int get() const { return handle_; }
-
- private:
-  int handle_;
-};
-
 // The far copy of a compressed file, released however the load ends.
 class FileCopy {
  public:
@@ -98,15 +82,15 @@ uint32_t FileLengthByName(const char* fileName) {
 }
 
 uint16_t LoadWholeFile(const char* fileName, FarPtr& slot) {
-  const OpenHandle file(DosOpenRead(fileName));
-  if (file.get() < 0) return 0;
-  const int64_t measured = DosFileLength(file.get());
+  const DosOpenFile file(fileName);
+  if (file.handle() < 0) return 0;
+  const int64_t measured = DosFileLength(file.handle());
   const uint32_t length = measured < 0 ? 0 : static_cast<uint32_t>(measured);
   if (FarIsNull(slot)) {
     slot = FarMalloc(length);
     if (FarIsNull(slot)) throw Stop(StopKind::Error, kNoMemoryMessage, fileName);
   }
-  return CA_FarRead(file.get(), slot, static_cast<int32_t>(length));
+  return CA_FarRead(file.handle(), slot, static_cast<int32_t>(length));
 }
 
 namespace {
@@ -119,8 +103,8 @@ uint32_t LoadFile(const char* fileName, FarPtr& result) {
   uint32_t dataOffset = 0;
   uint32_t loaded = 0;
 
-  const OpenHandle file(DosOpenRead(fileName));
-  const int handle = file.get();
+  const DosOpenFile file(fileName);
+  const int handle = file.handle();
   if (handle < 0) return 0;
 
   // A file shorter than four bytes leaves the magic cleared, which matches neither header.

@@ -21,3 +21,19 @@ int64_t DosSeekCurrent(int handle, int64_t delta);
 // Length of an open file, or -1.
 int64_t DosFileLength(int handle);
 void DosClose(int handle);
+
+// A handle opened for reading and closed when this goes, however its user ends (a stop
+// included): a kit that loads file after file in one process must not run out of handles.
+class DosOpenFile {
+ public:
+  explicit DosOpenFile(const char* name) : handle_(DosOpenRead(name)) {}
+  DosOpenFile(const DosOpenFile&) = delete;
+  DosOpenFile& operator=(const DosOpenFile&) = delete;
+  ~DosOpenFile() {
+    if (handle_ >= 0) DosClose(handle_);
+  }
+  int handle() const { return handle_; }
+
+ private:
+  int handle_;
+};

@@ -48,12 +48,9 @@ void CheckScreen(const ScreenPicture& now, bool draws) {
   if (g_withoutScreen && !g_screenRefused && (!draws || ShowsSomething(now))) RefuseScreen();
 }
 
-void CheckTerminal(const ScreenPicture& now) {
-  if (TerminalWasLost()) {
-    // Given back at once: whatever the program does about it, the user has a terminal.
-    TerminalRestore(now, false);
-    throw Stop(StopKind::TerminalLost, "the terminal was lost");
-  }
+// The program's exit gives back whatever is left of it.
+void CheckTerminal() {
+  if (TerminalWasLost()) throw Stop(StopKind::TerminalLost, "the terminal was lost");
 }
 
 void Show(const ScreenPicture& now) {
@@ -74,21 +71,21 @@ void Show(const ScreenPicture& now) {
 int ReadKey(const ScreenPicture& now) {
   CheckScreen(now, false);
   const int key = TerminalReadKey(now);
-  CheckTerminal(now);
+  CheckTerminal();
   return key;
 }
 
 bool KeyWaiting(const ScreenPicture& now) {
   CheckScreen(now, false);
   const bool waiting = TerminalKeyWaiting(now);
-  CheckTerminal(now);
+  CheckTerminal();
   return waiting;
 }
 
 bool AwaitKey(const ScreenPicture& now, unsigned milliseconds) {
   CheckScreen(now, false);
   const bool waiting = TerminalAwaitKey(now, milliseconds);
-  CheckTerminal(now);
+  CheckTerminal();
   return waiting;
 }
 

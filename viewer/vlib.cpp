@@ -49,7 +49,7 @@ bool LibraryNameMatches(const LibraryEntry& entry, const char* wanted) {
 
 namespace {
 
-// The chunk from the library open on `handle`; the caller closes it, however this ends.
+// The chunk from the library open on `handle`.
 uint16_t LoadChunk(int handle, const char* chunkName, FarPtr& buffer) {
   uint8_t fileId[4];
   if (!ReadWhole(handle, fileId, sizeof fileId)) Fail(kFirstHeaderMessage);
@@ -118,16 +118,12 @@ uint16_t LoadChunk(int handle, const char* chunkName, FarPtr& buffer) {
 }  // namespace
 
 uint16_t LoadVLIBFile(const char* libname, const char* chunkName, FarPtr& buffer) {
-  const int handle = DosOpenRead(libname);
-  if (handle < 0) throw Stop(StopKind::Error, kLibraryOpenMessage, libname);
-  uint16_t result = 0;
+  const DosOpenFile library(libname);
+  if (library.handle() < 0) throw Stop(StopKind::Error, kLibraryOpenMessage, libname);
   try {
-    result = LoadChunk(handle, chunkName, buffer);
+    return LoadChunk(library.handle(), chunkName, buffer);
   } catch (Stop& stop) {
-    DosClose(handle);
-    stop.NameFile(libname);
+    stop.NameFile(libname);  // the reads below do not know it
     throw;
   }
-  DosClose(handle);
-  return result;
 }

@@ -1,13 +1,9 @@
 #!/usr/bin/env python3
 """scripts/layer_check.py run on small source trees made for each case: what it prints and
 its exit code. Each rule gets a tree that breaks it, beside includes it allows."""
-import subprocess
-import sys
-import tempfile
 import unittest
-from pathlib import Path
 
-CHECKER = Path(__file__).resolve().parents[2] / "scripts" / "layer_check.py"
+from tree_check_cases import check_cases, check_refuses_a_missing_folder
 
 PLATFORM_ONLY = "platform/ includes only platform/"
 BACKEND = "a backend includes no service header"
@@ -97,26 +93,12 @@ CASES = [
 ]
 
 
-def run_checker(root):
-    return subprocess.run([sys.executable, str(CHECKER), str(root)], capture_output=True, text=True)
-
-
 class LayerCheckTest(unittest.TestCase):
     def test_cases(self):
-        for name, files, expected in CASES:
-            with self.subTest(name), tempfile.TemporaryDirectory() as root:
-                for path, text in {**BASE, **files}.items():
-                    (Path(root) / path).parent.mkdir(parents=True, exist_ok=True)
-                    (Path(root) / path).write_text(text)
-                result = run_checker(root)
-                self.assertEqual(result.stderr, "")
-                self.assertEqual(result.stdout.splitlines(), expected)
-                self.assertEqual(result.returncode, 1 if expected else 0)
+        check_cases(self, "layer_check.py", CASES, BASE)
 
     def test_not_a_folder(self):
-        result = run_checker(Path(tempfile.gettempdir()) / "layer_check_no_such_folder")
-        self.assertEqual(result.returncode, 2)
-        self.assertIn("is not a folder", result.stderr)
+        check_refuses_a_missing_folder(self, "layer_check.py")
 
 
 if __name__ == "__main__":

@@ -1,13 +1,9 @@
 #!/usr/bin/env python3
 """scripts/module_cycles.py run on small source trees made for each case: what it prints and
 its exit code."""
-import subprocess
-import sys
-import tempfile
 import unittest
-from pathlib import Path
 
-CHECKER = Path(__file__).resolve().parents[2] / "scripts" / "module_cycles.py"
+from tree_check_cases import check_cases, check_refuses_a_missing_folder
 
 # name, files of the tree, the lines expected (no lines: no cycle, exit 0).
 CASES = [
@@ -54,26 +50,12 @@ CASES = [
 ]
 
 
-def run_checker(root):
-    return subprocess.run([sys.executable, str(CHECKER), str(root)], capture_output=True, text=True)
-
-
 class ModuleCyclesTest(unittest.TestCase):
     def test_cases(self):
-        for name, files, expected in CASES:
-            with self.subTest(name), tempfile.TemporaryDirectory() as root:
-                for path, text in files.items():
-                    (Path(root) / path).parent.mkdir(parents=True, exist_ok=True)
-                    (Path(root) / path).write_text(text)
-                result = run_checker(root)
-                self.assertEqual(result.stderr, "")
-                self.assertEqual(result.stdout.splitlines(), expected)
-                self.assertEqual(result.returncode, 1 if expected else 0)
+        check_cases(self, "module_cycles.py", CASES)
 
     def test_not_a_folder(self):
-        result = run_checker(Path(tempfile.gettempdir()) / "module_cycles_no_such_folder")
-        self.assertEqual(result.returncode, 2)
-        self.assertIn("is not a folder", result.stderr)
+        check_refuses_a_missing_folder(self, "module_cycles.py")
 
 
 if __name__ == "__main__":

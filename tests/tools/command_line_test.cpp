@@ -109,6 +109,13 @@ std::string FirstLine(const std::string& text) { return text.substr(0, text.find
 const char kDocument[] = "hello^EP\r\n";
 
 // A fresh folder with the inputs that the rows name, and one for what a run prints.
+// A usage case: the arguments, and why they are bad usage (empty: --help is asked for).
+struct UsageCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::string why;
+};
+
 class CommandLine : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -136,6 +143,8 @@ class CommandLine : public ::testing::Test {
   ShlkitRun Shlkit(const std::vector<std::string>& args, Output output = Output::File) {
     return RunIn(folder, capture, args, output);
   }
+  // Runs each case of the command `path` on fresh inputs: the help, or bad usage for its reason.
+  void ExpectEach(const std::string& path, const std::vector<UsageCase>& cases);
 
   std::string folder;
   std::string capture;
@@ -209,6 +218,17 @@ void ExpectHelp(const ShlkitRun& run, const std::string& path, const std::map<st
   EXPECT_EQ(after, before) << "--help wrote into the folder";
 }
 
+void CommandLine::ExpectEach(const std::string& path, const std::vector<UsageCase>& cases) {
+  for (const UsageCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeInputs();
+    const auto before = Contents(folder);
+    const ShlkitRun run = Shlkit(c.args);
+    if (c.why.empty()) ExpectHelp(run, path, before, Contents(folder));
+    else ExpectBadUsage(run, path, c.why, before, Contents(folder));
+  }
+}
+
 TEST_F(CommandLine, EveryCommandKeepsTheSameRules) {
   for (const CommandRow& row : Rows()) {
     const std::string path = "shlkit " + Words(row.command);
@@ -225,14 +245,9 @@ TEST_F(CommandLine, EveryCommandKeepsTheSameRules) {
       EXPECT_EQ(Shlkit(Joined(Joined(row.command, row.options), row.operands)).exitCode, row.exitCode);
     }
 
-    struct Case {
-      const char* name;
-      std::vector<std::string> args;
-      std::string why;  // empty: --help is asked for
-    };
     std::vector<std::string> missing = row.operands;
     missing.pop_back();
-    std::vector<Case> cases = {
+    std::vector<UsageCase> cases = {
         {"an unknown option", Joined(Joined(row.command, {"--bogus"}), Joined(row.operands, row.options)),
          "unknown option '--bogus'"},
         {"an operand missing", Joined(Joined(row.command, missing), row.options), std::string("missing ") + row.lastOperand},
@@ -245,14 +260,7 @@ TEST_F(CommandLine, EveryCommandKeepsTheSameRules) {
       cases.push_back({"an extra operand", Joined(whole, {"extra"}), "extra operand 'extra'"});
     if (row.options.size() >= 2)  // its first option takes a value
       cases.push_back({"--help where a value is due", Joined(Joined(row.command, row.operands), {row.options[0], "--help"}), ""});
-    for (const Case& c : cases) {
-      SCOPED_TRACE(c.name);
-      MakeInputs();
-      const auto before = Contents(folder);
-      const ShlkitRun run = Shlkit(c.args);
-      if (c.why.empty()) ExpectHelp(run, path, before, Contents(folder));
-      else ExpectBadUsage(run, path, c.why, before, Contents(folder));
-    }
+    ExpectEach(path, cases);
     if (row.anyNumber) {
       // A command that takes any number of operands reads its last kind once more.
       MakeInputs();
@@ -300,11 +308,7 @@ TEST_F(CommandLine, CommandsWithSubcommandsKeepTheSameRules) {
   for (const auto& group : groups) {
     const std::string path = group.command.empty() ? "shlkit" : "shlkit " + Words(group.command);
     SCOPED_TRACE(path);
-    const struct {
-      const char* name;
-      std::vector<std::string> args;
-      std::string why;  // empty: --help is asked for
-    } cases[] = {
+    const std::vector<UsageCase> cases = {
         {"an unknown option", Joined(group.command, Joined({"--bogus"}, group.whole)), "unknown option '--bogus'"},
         {"no subcommand", group.command, std::string("missing ") + group.operand},
         {"an unknown subcommand", Joined(group.command, {"bogus", "doc.txt"}), std::string("unknown ") + group.unknownWord + " 'bogus'"},
@@ -313,14 +317,7 @@ TEST_F(CommandLine, CommandsWithSubcommandsKeepTheSameRules) {
         {"--help after an unknown subcommand", Joined(group.command, {"bogus", "--help"}), ""},
         {"--help after an unknown option and a subcommand", Joined(group.command, {"--bogus", "list", "--help"}), ""},
     };
-    for (const auto& c : cases) {
-      SCOPED_TRACE(c.name);
-      MakeInputs();
-      const auto before = Contents(folder);
-      const ShlkitRun run = Shlkit(c.args);
-      if (c.why.empty()) ExpectHelp(run, path, before, Contents(folder));
-      else ExpectBadUsage(run, path, c.why, before, Contents(folder));
-    }
+    ExpectEach(path, cases);
     SCOPED_TRACE("--");
     MakeInputs();
     const ShlkitRun ended = Shlkit(Joined(group.command, Joined({"--"}, group.whole)));

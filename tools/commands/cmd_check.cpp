@@ -73,7 +73,7 @@ void CheckOneDocument(const std::string& path, CheckReport& report) {
 
 }  // namespace
 
-const CommandSpec kCheckCommand = {
+const CommandTable kCheckCommand = {
     .path = "shlkit check",
     .summary = "documents and data folders",
     .operands = "PATH...",

@@ -27,7 +27,7 @@ const char* const kConvertHelp[] = {
 
 }  // namespace
 
-const CommandSpec kConvertCommand = {
+const CommandTable kConvertCommand = {
     .path = "shlkit convert",
     .summary = "a UTF-8 text made into PC characters with CR LF",
     .operands = "IN OUT",

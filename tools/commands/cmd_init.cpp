@@ -94,7 +94,7 @@ bool MakeStarterFiles(const fs::path& viewer, std::vector<StarterFile>& files) {
 
 }  // namespace
 
-const CommandSpec kInitCommand = {
+const CommandTable kInitCommand = {
     .path = "shlkit init",
     .summary = "a starter data folder with its sources",
     .operands = "DIR",

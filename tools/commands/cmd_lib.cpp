@@ -33,7 +33,7 @@ const char* const kExtractHelp[] = {
     "matter in NAME; when several entries bear it, the last one counts.\n"
     "LIB holds at most 16777216 bytes; a larger one is refused before it is read.\n"};
 
-const CommandSpec kCreateCommand = {
+const CommandTable kCreateCommand = {
     .path = "shlkit lib create",
     .summary = "a library of the files given",
     .operands = "OUT NAME=FILE[:lzss]...",
@@ -41,7 +41,7 @@ const CommandSpec kCreateCommand = {
     .maxOperands = kAnyNumber,
     .help = kCreateHelp,
 };
-const CommandSpec kListCommand = {
+const CommandTable kListCommand = {
     .path = "shlkit lib list",
     .summary = "the directory of a library",
     .operands = "LIB",
@@ -49,7 +49,7 @@ const CommandSpec kListCommand = {
     .maxOperands = 1,
     .help = kListHelp,
 };
-const CommandSpec kExtractCommand = {
+const CommandTable kExtractCommand = {
     .path = "shlkit lib extract",
     .summary = "one chunk of a library",
     .operands = "LIB NAME OUT",
@@ -214,7 +214,7 @@ const Subcommand kLibSubcommands[] = {
 
 }  // namespace
 
-const CommandSpec kLibCommand = {
+const CommandTable kLibCommand = {
     .path = "shlkit lib",
     .summary = "resource libraries (\"VLIB\")",
     .operands = "SUBCOMMAND [ARGS...]",

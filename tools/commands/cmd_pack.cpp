@@ -23,7 +23,7 @@ const char* const kUnpackHelp[] = {
 
 }  // namespace
 
-const CommandSpec kPackCommand = {
+const CommandTable kPackCommand = {
     .path = "shlkit pack",
     .summary = "make a \"CMP1\" (LZH) file holding IN",
     .operands = "IN OUT",
@@ -32,7 +32,7 @@ const CommandSpec kPackCommand = {
     .help = kPackHelp,
 };
 
-const CommandSpec kUnpackCommand = {
+const CommandTable kUnpackCommand = {
     .path = "shlkit unpack",
     .summary = "the bytes of a data file, stored or \"CMP1\"",
     .operands = "IN OUT",

@@ -26,13 +26,13 @@ const char* const kPrintHelp[] = {
     "Every data file is read as the shell reads it: at most 65535 bytes, a larger one refused.\n"
     "Exit codes: 0 done, 1 bad input, 2 bad usage.\n"};
 
-const OptionSpec kPrintOptions[] = {
+const OptionRow kPrintOptions[] = {
     {.name = "out", .value = "FILE", .required = true},
 };
 
 }  // namespace
 
-const CommandSpec kPrintCommand = {
+const CommandTable kPrintCommand = {
     .path = "shlkit print",
     .summary = "the printer's byte stream for a document",
     .operands = "DOC",

@@ -43,7 +43,7 @@ const char* const kRenderHelp[] = {
     "Every data file is read as the shell reads it: at most 65535 bytes, a larger one refused.\n"
     "Exit codes: 0 done, 1 bad input, 2 bad usage.\n"};
 
-const OptionSpec kRenderOptions[] = {
+const OptionRow kRenderOptions[] = {
     {.name = "background", .value = "SCREEN"},
     {.name = "mode", .value = "MODE"},
     {.name = "page", .value = "N"},
@@ -53,7 +53,7 @@ const OptionSpec kRenderOptions[] = {
 
 }  // namespace
 
-const CommandSpec kRenderCommand = {
+const CommandTable kRenderCommand = {
     .path = "shlkit render",
     .summary = "a document page as the shell shows it",
     .operands = "DOC",

@@ -68,19 +68,19 @@ const char* const kFromTextHelp[] = {kScreenImageIs, kFromTextPiece.c_str(), kIn
 const char* const kToAnsiHelp[] = {kScreenImageIs, kToAnsiIs, kInputsAndOutputs};
 const char* const kToPngHelp[] = {kScreenImageIs, kToPngIs, kInputsAndOutputs};
 
-const OptionSpec kFromAnsiOptions[] = {
+const OptionRow kFromAnsiOptions[] = {
     {.name = "cp437"},
     {.name = "utf8", .excludesPrevious = true},
     {.name = "format", .value = "scn|ans|txt"},
 };
-const OptionSpec kFromTextOptions[] = {
+const OptionRow kFromTextOptions[] = {
     {.name = "attr", .value = "HEX"},
     {.name = "cp437"},
     {.name = "utf8", .excludesPrevious = true},
     {.name = "format", .value = "scn|ans|txt"},
 };
 
-const CommandSpec kFromAnsiCommand = {
+const CommandTable kFromAnsiCommand = {
     .path = "shlkit screen from-ansi",
     .summary = "a ScreenImage of ANSI art",
     .operands = "IN OUT",
@@ -89,7 +89,7 @@ const CommandSpec kFromAnsiCommand = {
     .options = kFromAnsiOptions,
     .help = kFromAnsiHelp,
 };
-const CommandSpec kFromTextCommand = {
+const CommandTable kFromTextCommand = {
     .path = "shlkit screen from-text",
     .summary = "a ScreenImage of plain text",
     .operands = "IN OUT",
@@ -98,7 +98,7 @@ const CommandSpec kFromTextCommand = {
     .options = kFromTextOptions,
     .help = kFromTextHelp,
 };
-const CommandSpec kToAnsiCommand = {
+const CommandTable kToAnsiCommand = {
     .path = "shlkit screen to-ansi",
     .summary = "ANSI art of a ScreenImage",
     .operands = "IN OUT",
@@ -106,7 +106,7 @@ const CommandSpec kToAnsiCommand = {
     .maxOperands = 2,
     .help = kToAnsiHelp,
 };
-const CommandSpec kToPngCommand = {
+const CommandTable kToPngCommand = {
     .path = "shlkit screen to-png",
     .summary = "a PNG picture of a ScreenImage",
     .operands = "IN OUT",
@@ -205,14 +205,14 @@ SourceCharset ChosenCharset(const CommandLine& line) {
 
 // What from-ansi and from-text write: --format; else the picture on standard output and a
 // ScreenImage anywhere else. Unknown, after a usage error, when --format names none of them.
-OutputFormat MadeFormat(const CommandSpec& spec, const CommandLine& line) {
+OutputFormat MadeFormat(const CommandTable& table, const CommandLine& line) {
   const std::string& out = line.operands[1];
   OutputFormat format = NamesStandardOutput(out) ? OutputFormat::Ans : OutputFormat::Scn;
   if (line.Has("format")) {
     const std::string named = line.Value("format");
     format = FormatNamed(named);
     if (format != OutputFormat::Scn && format != OutputFormat::Ans && format != OutputFormat::Txt) {
-      UsageError(spec, "--format takes scn, ans or txt, not '" + named + "'");
+      UsageError(table, "--format takes scn, ans or txt, not '" + named + "'");
       return OutputFormat::Unknown;
     }
   }
@@ -272,7 +272,7 @@ const Subcommand kScreenSubcommands[] = {
 
 }  // namespace
 
-const CommandSpec kScreenCommand = {
+const CommandTable kScreenCommand = {
     .path = "shlkit screen",
     .summary = "screen images",
     .operands = "SUBCOMMAND [ARGS...]",

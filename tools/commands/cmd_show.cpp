@@ -34,7 +34,7 @@ const char* const kShowHelp[] = {
     "\n"
     "Exit codes: 0 done, 1 bad input (or no terminal), 2 bad usage.\n"};
 
-const OptionSpec kShowOptions[] = {
+const OptionRow kShowOptions[] = {
     {.name = "background", .value = "SCREEN"},
     {.name = "mode", .value = "MODE"},
 };
@@ -51,7 +51,7 @@ struct ShowRequest {
 
 }  // namespace
 
-const CommandSpec kShowCommand = {
+const CommandTable kShowCommand = {
     .path = "shlkit show",
     .summary = "a document in this terminal, redrawn as it is edited",
     .operands = "DOC",

@@ -22,9 +22,9 @@ std::string LastWord(const std::string& path) {
 }
 
 // The operands' names, without "..." and the brackets of optional ones.
-std::vector<std::string> OperandNames(const CommandSpec& spec) {
+std::vector<std::string> OperandNames(const CommandTable& table) {
   std::vector<std::string> names;
-  const std::string operands = spec.operands == nullptr ? "" : spec.operands;
+  const std::string operands = table.operands == nullptr ? "" : table.operands;
   size_t start = 0;
   while (start < operands.size()) {
     size_t end = operands.find(' ', start);
@@ -48,15 +48,15 @@ std::string Listed(const std::vector<std::string>& words, const char* last) {
   return text;
 }
 
-std::vector<std::string> SubcommandNames(const CommandSpec& spec) {
+std::vector<std::string> SubcommandNames(const CommandTable& table) {
   std::vector<std::string> names;
-  for (const Subcommand& sub : spec.subcommands) names.push_back(LastWord(sub.spec->path));
+  for (const Subcommand& sub : table.subcommands) names.push_back(LastWord(sub.table->path));
   return names;
 }
 
 // How the first operand of a command with subcommands is called in messages: "command".
-std::string SubcommandWord(const CommandSpec& spec) {
-  const std::vector<std::string> names = OperandNames(spec);
+std::string SubcommandWord(const CommandTable& table) {
+  const std::vector<std::string> names = OperandNames(table);
   std::string word = names.empty() ? "subcommand" : names.front();
   for (char& c : word) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
   return word;
@@ -71,38 +71,38 @@ bool AsksForHelp(const std::vector<std::string>& args) {
   return false;
 }
 
-std::string OptionWord(const OptionSpec& option) {
+std::string OptionWord(const OptionRow& option) {
   return std::string("--") + option.name + (option.value != nullptr ? std::string(" ") + option.value : "");
 }
 
 // The option that getopt_long's optopt names, as typed: "--out", "-x"; empty when unknown.
-std::string OptionNamed(const CommandSpec& spec, int code) {
+std::string OptionNamed(const CommandTable& table, int code) {
   if (code == kHelpCode || code == 'h') return code == 'h' ? "-h" : "--help";
-  if (code >= kFirstOptionCode && code - kFirstOptionCode < static_cast<int>(spec.options.size()))
-    return std::string("--") + spec.options[code - kFirstOptionCode].name;
+  if (code >= kFirstOptionCode && code - kFirstOptionCode < static_cast<int>(table.options.size()))
+    return std::string("--") + table.options[code - kFirstOptionCode].name;
   if (code > 0 && code < 256) return std::string("-") + static_cast<char>(code);
   return {};
 }
 
-std::string ListLine(const CommandSpec& spec) {
-  std::string brief = LastWord(spec.path);
-  if (!spec.subcommands.empty()) {
+std::string ListLine(const CommandTable& table) {
+  std::string brief = LastWord(table.path);
+  if (!table.subcommands.empty()) {
     brief += " ";
-    const std::vector<std::string> names = SubcommandNames(spec);
+    const std::vector<std::string> names = SubcommandNames(table);
     for (size_t i = 0; i < names.size(); ++i) brief += (i > 0 ? "|" : "") + names[i];
   } else {
-    if (spec.operands != nullptr && spec.operands[0] != '\0') brief += std::string(" ") + spec.operands;
-    for (const OptionSpec& option : spec.options)
+    if (table.operands != nullptr && table.operands[0] != '\0') brief += std::string(" ") + table.operands;
+    for (const OptionRow& option : table.options)
       if (option.required) brief += " " + OptionWord(option);
   }
   std::string line = "  " + brief;
   line.append(line.size() < kListColumn + 2 ? kListColumn + 2 - line.size() : 3, ' ');
-  return line + (spec.summary != nullptr ? spec.summary : "") + "\n";
+  return line + (table.summary != nullptr ? table.summary : "") + "\n";
 }
 
-void PrintUsageLines(const CommandSpec& spec, std::FILE* to) {
+void PrintUsageLines(const CommandTable& table, std::FILE* to) {
   const char* lead = "usage: ";
-  for (const std::string& line : UsageLines(spec)) {
+  for (const std::string& line : UsageLines(table)) {
     std::fprintf(to, "%s%s\n", lead, line.c_str());
     lead = "       ";
   }
@@ -123,22 +123,22 @@ std::string CommandLine::Value(std::string_view name) const {
   return found;
 }
 
-std::vector<std::string> UsageLines(const CommandSpec& spec) {
+std::vector<std::string> UsageLines(const CommandTable& table) {
   std::vector<std::string> lines;
-  if (!spec.subcommands.empty() && !spec.listsSubcommands) {
-    for (const Subcommand& sub : spec.subcommands)
-      for (const std::string& line : UsageLines(*sub.spec)) lines.push_back(line);
+  if (!table.subcommands.empty() && !table.listsSubcommands) {
+    for (const Subcommand& sub : table.subcommands)
+      for (const std::string& line : UsageLines(*sub.table)) lines.push_back(line);
     return lines;
   }
-  std::string line = spec.path;
-  if (spec.operands != nullptr && spec.operands[0] != '\0') line += std::string(" ") + spec.operands;
-  if (spec.listsSubcommands) {
+  std::string line = table.path;
+  if (table.operands != nullptr && table.operands[0] != '\0') line += std::string(" ") + table.operands;
+  if (table.listsSubcommands) {
     // Its own options stand alone: "shlkit --version".
     lines.push_back(line);
-    for (const OptionSpec& option : spec.options) lines.push_back(std::string(spec.path) + " " + OptionWord(option));
+    for (const OptionRow& option : table.options) lines.push_back(std::string(table.path) + " " + OptionWord(option));
     return lines;
   }
-  for (const OptionSpec& option : spec.options) {
+  for (const OptionRow& option : table.options) {
     if (option.required) line += " " + OptionWord(option);
     else if (option.excludesPrevious && !line.empty() && line.back() == ']') line.insert(line.size() - 1, "|" + OptionWord(option));
     else line += " [" + OptionWord(option) + "]";
@@ -147,43 +147,43 @@ std::vector<std::string> UsageLines(const CommandSpec& spec) {
   return lines;
 }
 
-void PrintHelp(const CommandSpec& spec, std::FILE* to) {
-  PrintUsageLines(spec, to);
-  if (spec.listsSubcommands) {
+void PrintHelp(const CommandTable& table, std::FILE* to) {
+  PrintUsageLines(table, to);
+  if (table.listsSubcommands) {
     std::fputc('\n', to);
-    for (const Subcommand& sub : spec.subcommands) std::fputs(ListLine(*sub.spec).c_str(), to);
+    for (const Subcommand& sub : table.subcommands) std::fputs(ListLine(*sub.table).c_str(), to);
   }
-  for (const char* paragraph : spec.help) {
+  for (const char* paragraph : table.help) {
     std::fputc('\n', to);
     std::fputs(paragraph, to);
   }
-  if (spec.offersPictures && !PngOutputBuiltIn()) std::fprintf(to, "Note: %s.\n", kNoPngOutput);
+  if (table.offersPictures && !PngOutputBuiltIn()) std::fprintf(to, "Note: %s.\n", kNoPngOutput);
 }
 
-int UsageError(const CommandSpec& spec, const std::string& why) {
-  std::fprintf(stderr, "%s: %s\n", spec.path, Escaped(why).c_str());
-  PrintUsageLines(spec, stderr);
+int UsageError(const CommandTable& table, const std::string& why) {
+  std::fprintf(stderr, "%s: %s\n", table.path, Escaped(why).c_str());
+  PrintUsageLines(table, stderr);
   return kExitBadUsage;
 }
 
-int ParseCommandLine(const CommandSpec& spec, int argc, char** argv, CommandLine& line) {
+int ParseCommandLine(const CommandTable& table, int argc, char** argv, CommandLine& line) {
   std::vector<option> longOptions;
   longOptions.push_back({"help", no_argument, nullptr, kHelpCode});
-  for (size_t i = 0; i < spec.options.size(); ++i)
-    longOptions.push_back({spec.options[i].name, spec.options[i].value != nullptr ? required_argument : no_argument,
+  for (size_t i = 0; i < table.options.size(); ++i)
+    longOptions.push_back({table.options[i].name, table.options[i].value != nullptr ? required_argument : no_argument,
                            nullptr, kFirstOptionCode + static_cast<int>(i)});
   longOptions.push_back({nullptr, 0, nullptr, 0});
   // getopt_long reorders what it is given: a copy, with the command's name where it looks
   // for the program's.
   std::vector<char*> args;
-  args.push_back(const_cast<char*>(spec.path));
+  args.push_back(const_cast<char*>(table.path));
   args.insert(args.end(), argv, argv + argc);
   args.push_back(nullptr);
   const int count = argc + 1;
   // '-': operands come back in order, whatever POSIXLY_CORRECT says; '+': a command with
   // subcommands stops at the first. ':': a missing value is told apart, and getopt_long
   // itself prints nothing.
-  const char* shortOptions = spec.subcommands.empty() ? "-:h" : "+:h";
+  const char* shortOptions = table.subcommands.empty() ? "-:h" : "+:h";
   optind = 0;  // a whole new scan: getopt_long keeps its state between calls
   opterr = 0;
   line = CommandLine{};
@@ -199,16 +199,16 @@ int ParseCommandLine(const CommandSpec& spec, int argc, char** argv, CommandLine
     } else if (code == 'h' || code == kHelpCode) {
       help = true;
     } else if (code == ':') {
-      if (problem.empty()) problem = "option '" + OptionNamed(spec, optopt) + "' needs a value";
+      if (problem.empty()) problem = "option '" + OptionNamed(table, optopt) + "' needs a value";
     } else if (code == '?') {
       if (!problem.empty()) continue;
-      const std::string named = OptionNamed(spec, optopt);
+      const std::string named = OptionNamed(table, optopt);
       if (optopt >= kHelpCode) problem = "option '" + named + "' takes no value";
       else if (!named.empty() && named.size() < std::strlen(word)) problem = "unknown option '" + named + "' in '" + word + "'";
       else if (!named.empty()) problem = "unknown option '" + named + "'";
       else problem = std::string("unknown option '") + word + "'";  // long, or a prefix of several
     } else {
-      line.options.emplace_back(spec.options[code - kFirstOptionCode].name, optarg != nullptr ? optarg : "");
+      line.options.emplace_back(table.options[code - kFirstOptionCode].name, optarg != nullptr ? optarg : "");
     }
   }
   // After "--", or from a subcommand's name on: operands all.
@@ -217,56 +217,56 @@ int ParseCommandLine(const CommandSpec& spec, int argc, char** argv, CommandLine
   // --help anywhere before "--" is help, also where getopt_long took it for an option's
   // value ("--out --help"). A command with subcommands has not read theirs: --help among
   // them counts only when this command cannot go on (otherwise it is the subcommand's).
-  if (spec.subcommands.empty()) help = help || AsksForHelp(std::vector<std::string>(argv, argv + argc));
-  if (help || (!problem.empty() && !spec.subcommands.empty() && AsksForHelp(line.operands))) {
-    PrintHelp(spec, stdout);
+  if (table.subcommands.empty()) help = help || AsksForHelp(std::vector<std::string>(argv, argv + argc));
+  if (help || (!problem.empty() && !table.subcommands.empty() && AsksForHelp(line.operands))) {
+    PrintHelp(table, stdout);
     return kExitDone;
   }
-  if (!problem.empty()) return UsageError(spec, problem);
+  if (!problem.empty()) return UsageError(table, problem);
   const int given = static_cast<int>(line.operands.size());
-  if (given < spec.minOperands) {
-    const std::vector<std::string> names = OperandNames(spec);
+  if (given < table.minOperands) {
+    const std::vector<std::string> names = OperandNames(table);
     std::vector<std::string> missing;
-    for (int i = given; i < spec.minOperands; ++i) missing.push_back(names[std::min<size_t>(i, names.size() - 1)]);
+    for (int i = given; i < table.minOperands; ++i) missing.push_back(names[std::min<size_t>(i, names.size() - 1)]);
     std::string why = "missing " + Listed(missing, "and");
-    if (!spec.subcommands.empty()) why += " (" + Listed(SubcommandNames(spec), "or") + ")";
-    return UsageError(spec, why);
+    if (!table.subcommands.empty()) why += " (" + Listed(SubcommandNames(table), "or") + ")";
+    return UsageError(table, why);
   }
-  if (spec.maxOperands != kAnyNumber && given > spec.maxOperands)
-    return UsageError(spec, "extra operand '" + line.operands[spec.maxOperands] + "'");
-  for (size_t i = 0; i < spec.options.size(); ++i) {
-    const OptionSpec& option = spec.options[i];
-    if (option.required && !line.Has(option.name)) return UsageError(spec, OptionWord(option) + " is required");
-    if (option.excludesPrevious && i > 0 && line.Has(option.name) && line.Has(spec.options[i - 1].name))
-      return UsageError(spec, std::string("--") + spec.options[i - 1].name + " and --" + option.name +
+  if (table.maxOperands != kAnyNumber && given > table.maxOperands)
+    return UsageError(table, "extra operand '" + line.operands[table.maxOperands] + "'");
+  for (size_t i = 0; i < table.options.size(); ++i) {
+    const OptionRow& option = table.options[i];
+    if (option.required && !line.Has(option.name)) return UsageError(table, OptionWord(option) + " is required");
+    if (option.excludesPrevious && i > 0 && line.Has(option.name) && line.Has(table.options[i - 1].name))
+      return UsageError(table, std::string("--") + table.options[i - 1].name + " and --" + option.name +
                                   " exclude each other");
   }
   return kGoOn;
 }
 
-int RunSubcommand(const CommandSpec& spec, const CommandLine& line) {
+int RunSubcommand(const CommandTable& table, const CommandLine& line) {
   if (line.operands.empty()) {
-    const std::string why = "missing " + OperandNames(spec).front() + " (" + Listed(SubcommandNames(spec), "or") + ")";
-    return UsageError(spec, why);
+    const std::string why = "missing " + OperandNames(table).front() + " (" + Listed(SubcommandNames(table), "or") + ")";
+    return UsageError(table, why);
   }
   const std::string& name = line.operands.front();
   std::vector<std::string> rest(line.operands.begin() + 1, line.operands.end());
-  for (const Subcommand& sub : spec.subcommands) {
-    if (LastWord(sub.spec->path) != name) continue;
+  for (const Subcommand& sub : table.subcommands) {
+    if (LastWord(sub.table->path) != name) continue;
     std::vector<char*> argv;
     for (std::string& arg : rest) argv.push_back(arg.data());
     argv.push_back(nullptr);
     return sub.run(static_cast<int>(rest.size()), argv.data());
   }
   if (AsksForHelp(rest)) {
-    PrintHelp(spec, stdout);
+    PrintHelp(table, stdout);
     return kExitDone;
   }
-  return UsageError(spec, "unknown " + SubcommandWord(spec) + " '" + name + "'");
+  return UsageError(table, "unknown " + SubcommandWord(table) + " '" + name + "'");
 }
 
-int RunCommandWithSubcommands(const CommandSpec& spec, int argc, char** argv) {
+int RunCommandWithSubcommands(const CommandTable& table, int argc, char** argv) {
   CommandLine line;
-  const int parsed = ParseCommandLine(spec, argc, argv, line);
-  return parsed != kGoOn ? parsed : RunSubcommand(spec, line);
+  const int parsed = ParseCommandLine(table, argc, argv, line);
+  return parsed != kGoOn ? parsed : RunSubcommand(table, line);
 }

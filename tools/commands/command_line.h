@@ -16,28 +16,28 @@
 #include <vector>
 
 // --NAME, with a value or without one.
-struct OptionSpec {
+struct OptionRow {
   const char* name;              // without the dashes
   const char* value = nullptr;   // the value's name in the usage line; nullptr: it takes none
   bool required = false;         // the command cannot run without it
   bool excludesPrevious = false; // it and the option before it are alternatives: [--a|--b]
 };
 
-struct CommandSpec;
+struct CommandTable;
 
 // A subcommand and the function that runs it on the arguments after its name.
 struct Subcommand {
-  const CommandSpec* spec;
+  const CommandTable* table;
   int (*run)(int argc, char** argv);
 };
 
-struct CommandSpec {
+struct CommandTable {
   const char* path;         // as named in messages and usage lines: "shlkit lib create"
   const char* summary;      // its line in its parent's list of commands
   const char* operands;     // for the usage line: "IN OUT", "PATH...", "COMMAND [ARGS...]"
   int minOperands = 0;
   int maxOperands = 0;      // kAnyNumber: no bound
-  std::span<const OptionSpec> options = {};
+  std::span<const OptionRow> options = {};
   std::span<const char* const> help = {};  // paragraphs after the usage lines
   std::span<const Subcommand> subcommands = {};
   bool listsSubcommands = false;  // its help lists them with their summaries (shlkit itself)
@@ -62,19 +62,19 @@ constexpr int kGoOn = -1;
 // Reads the arguments after the command's name by its table. kGoOn with `line` filled, or
 // the exit code after the help or a usage error was printed. A command with subcommands
 // stops at the first operand: it and all after it are the operands.
-int ParseCommandLine(const CommandSpec& spec, int argc, char** argv, CommandLine& line);
+int ParseCommandLine(const CommandTable& table, int argc, char** argv, CommandLine& line);
 
 // Runs the subcommand that the first operand names, on the operands after it.
-int RunSubcommand(const CommandSpec& spec, const CommandLine& line);
+int RunSubcommand(const CommandTable& table, const CommandLine& line);
 
 // ParseCommandLine, then RunSubcommand: the whole of a command that only has subcommands.
-int RunCommandWithSubcommands(const CommandSpec& spec, int argc, char** argv);
+int RunCommandWithSubcommands(const CommandTable& table, int argc, char** argv);
 
 // A usage error found after parsing ("shlkit CMD: why", the usage lines): exit code 2.
-int UsageError(const CommandSpec& spec, const std::string& why);
+int UsageError(const CommandTable& table, const std::string& why);
 
 // The usage lines, without "usage: ": one for a command, one per subcommand for a command
 // whose help does not list them.
-std::vector<std::string> UsageLines(const CommandSpec& spec);
+std::vector<std::string> UsageLines(const CommandTable& table);
 
-void PrintHelp(const CommandSpec& spec, std::FILE* to);
+void PrintHelp(const CommandTable& table, std::FILE* to);

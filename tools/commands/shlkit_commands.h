@@ -3,18 +3,18 @@
 // returns the exit code: 0 done, 1 bad input, 2 bad usage.
 #pragma once
 
-struct CommandSpec;
+struct CommandTable;
 
-extern const CommandSpec kPackCommand;
-extern const CommandSpec kUnpackCommand;
-extern const CommandSpec kRenderCommand;
-extern const CommandSpec kShowCommand;
-extern const CommandSpec kPrintCommand;
-extern const CommandSpec kLibCommand;
-extern const CommandSpec kScreenCommand;
-extern const CommandSpec kCheckCommand;
-extern const CommandSpec kInitCommand;
-extern const CommandSpec kConvertCommand;
+extern const CommandTable kPackCommand;
+extern const CommandTable kUnpackCommand;
+extern const CommandTable kRenderCommand;
+extern const CommandTable kShowCommand;
+extern const CommandTable kPrintCommand;
+extern const CommandTable kLibCommand;
+extern const CommandTable kScreenCommand;
+extern const CommandTable kCheckCommand;
+extern const CommandTable kInitCommand;
+extern const CommandTable kConvertCommand;
 
 int CmdPack(int argc, char** argv);
 int CmdUnpack(int argc, char** argv);

@@ -18,7 +18,7 @@ const Subcommand kCommands[] = {
     {&kConvertCommand, CmdConvert},
 };
 
-const OptionSpec kShlkitOptions[] = {
+const OptionRow kShlkitOptions[] = {
     {.name = "version"},
 };
 
@@ -26,7 +26,7 @@ const char* const kShlkitHelp[] = {
     "\"shlkit COMMAND --help\" tells more. Options and operands come in any order; \"--\" ends\n"
     "the options, and \"-\" is an operand. Exit codes: 0 done, 1 bad input, 2 bad usage.\n"};
 
-const CommandSpec kShlkit = {
+const CommandTable kShlkit = {
     .path = "shlkit",
     .summary = nullptr,
     .operands = "COMMAND [ARGS...]",
