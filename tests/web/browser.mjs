@@ -4,12 +4,12 @@
 import { mkdtempSync, rmSync, existsSync } from "node:fs";
 import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
-import { join } from "node:path";
+import { join, resolve } from "node:path";
 
 export const kChromium = "/usr/bin/chromium";
 
 export async function launchChromium(npmFolder) {
-  const puppeteer = createRequire(join(npmFolder, "package.json"))("puppeteer-core");
+  const puppeteer = createRequire(resolve(npmFolder, "package.json"))("puppeteer-core");
   const profile = mkdtempSync(join(tmpdir(), "textshell-chromium-"));
   const browser = await puppeteer.launch({
     executablePath: kChromium,
