@@ -25,11 +25,11 @@ export async function launchChromium(npmFolder) {
   return { browser, close };
 }
 
-// Why the web tests cannot run here, or null.
+// Why the web tests cannot run here, or null. `site`: the site or runtime they need.
 export function missingComponent(npmFolder, site) {
   if (!existsSync(kChromium)) return "chromium is not installed (scripts/install-deps.sh web)";
   if (!existsSync(join(npmFolder, "node_modules", "puppeteer-core"))) return "puppeteer-core is not installed (scripts/build-web.sh)";
-  if (site && !existsSync(join(site, "index.html"))) return `no site at ${site} (scripts/build-web.sh)`;
+  if (!existsSync(join(site, "index.html"))) return `nothing built at ${site} (scripts/build-web.sh)`;
   return null;
 }
 

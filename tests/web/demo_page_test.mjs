@@ -21,6 +21,12 @@ const server = await serveFolder(resolve(site));
 const { browser, close } = await launchChromium(npm);
 const page = await browser.newPage();
 await page.setViewport({ width: 1000, height: 700 });
+// Each key pressed, kept to see, once the page has handled it, whether the browser was kept
+// from acting on it (the terminal stops its propagation, so it is caught on the way in).
+await page.evaluateOnNewDocument(() => {
+  window.keysSeen = [];
+  window.addEventListener("keydown", event => window.keysSeen.push(event), true);
+});
 const press = async (...keys) => {
   for (const key of keys) await page.keyboard.press(key);
 };
@@ -40,6 +46,10 @@ await runChecks([
     const state = await pageState();
     if (!state.focused.includes("xterm-helper-textarea")) throw new Error(`focus is on '${state.focused}'`);
   }],
+  ["F1, Home, End, arrows on the menu reach the program (which ignores them), not the browser", async () => {
+    await press("F1", "Home", "End", "ArrowDown", "ArrowUp");
+    await expectScreen(page, native([]).cells, "menu after keys it ignores");
+  }],
   ["2 then PgDn: the instructions' second page", async () => {
     await press("2", "PageDown");
     await expectScreen(page, native(["2", "PgDn"]).cells, "second page");
@@ -49,6 +59,19 @@ await runChecks([
     await expectScreen(page, native(["2", "PgDn", "PgUp"]).cells, "first page");
     await press("Escape");
     await expectScreen(page, native([]).cells, "menu after the document");
+    const browserKeys = await page.evaluate(() =>
+      window.keysSeen.filter(event => event.key.length > 1).map(event => [event.key, event.defaultPrevented]));
+    const left = browserKeys.filter(([, prevented]) => !prevented).map(([key]) => key);
+    if (browserKeys.length < 8 || left.length > 0) throw new Error(`keys left to the browser: ${left.join(" ")}`);
+  }],
+  ["ESC while the manual prints cancels it: no printout, the menu back", async () => {
+    // ENTER and ESC arrive together, so ESC is waiting when the first document starts.
+    await press("4", "1");
+    await expectScreen(page, native(["4", "1"]).cells, "manual confirmation");
+    await page.evaluate(() => window.textshell.terminal.input("\r\x1b", true));
+    await expectScreen(page, native(["4", "1", "ENTER", "ESC"]).cells, "menu after cancelling");
+    const state = await pageState();
+    if (state.printed.length !== 0 || state.sheets.length !== 0) throw new Error(`${state.printed.length} printouts`);
   }],
   ["4, 1: the print options and the manual's confirmation", async () => {
     await press("4");

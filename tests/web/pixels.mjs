@@ -6,7 +6,7 @@ import { kVgaPalette } from "./screens.mjs";
 
 const kFullBlock = 0xdb;
 const kBlankCharacters = [0x00, 0x20, 0xff];
-const kTolerance = 2; const kBreak = 1;  // per channel, for the scaled screen's filtering
+const kTolerance = 2;  // per channel, for the scaled screen's filtering
 
 export async function checkPixels(page, cells) {
   const shot = await page.screenshot({ encoding: "base64", type: "png" });
@@ -56,7 +56,7 @@ export async function checkPixels(page, cells) {
           // The last pixel row of this cell and the first of the one below.
           const boundary = top + height;
           for (const y of [boundary - 1 / scale, boundary, boundary + 0.5 / scale])
-            expect(left + width / 2, y, colour ^ 0x101010, `seam below ${where}`);
+            expect(left + width / 2, y, colour, `seam below ${where}`);
         }
       }
     });
