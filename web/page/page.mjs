@@ -68,7 +68,7 @@ function openTerminal() {
 function fitScreen(terminal) {
   const screen = document.getElementById("screen");
   const frame = document.getElementById("screen-frame");
-  const box = terminal.element.getBoundingClientRect();
+  const box = terminal.element.querySelector(".xterm-screen").getBoundingClientRect();
   const width = box.width / (state.scale ?? 1);
   const height = box.height / (state.scale ?? 1);
   const below = document.getElementById("ended").offsetHeight + 40;
