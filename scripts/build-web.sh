@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the shell for the web and writes the demo as a static site to build-web/site/:
 # serve that folder with any static web server and open index.html (?args=A+B gives the
-# shell its arguments). Also leaves the web runtime in build-web/runtime/, where the shlkit
-# of build/ finds it for `shlkit web`, and `cmake --install build` installs it.
+# shell its arguments). Also leaves the web runtime in build-web/runtime/, which `cmake
+# --install build` installs and the shlkit of build/ finds for `shlkit web` (a link in
+# build/share/textshell/web, where an installed shlkit has it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh web
@@ -50,6 +51,9 @@ pyftsubset /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf --text-file="$gly
   --unicodes=U+0020-007E --flavor=woff2 --layout-features='' --drop-tables+=FFTM --no-hinting --desubroutinize \
   --output-file="$runtime/fonts/pc-glyphs.woff2"
 cp /usr/share/doc/fonts-dejavu-core/copyright "$runtime/fonts/LICENSE"
+
+mkdir -p build/share/textshell
+ln -sfn "$(pwd)/$runtime" build/share/textshell/web
 
 # The demo's site: its data folder, our viewer and the game's web build.
 rm -rf "$out/site"

@@ -85,6 +85,15 @@ for name in DEMO.EXE TXTVIEW.EXE; do
 done
 expect_output 0 "shlkit check: 0 errors, 0 warnings" shlkit check "$work/demo"
 
+# The web runtime, when scripts/build-web.sh built it, lies where the installed shlkit web
+# finds it; without it, shlkit web says how to build it.
+if [ -f "$source/build-web/runtime/index.html" ]; then
+  expect_output 0 "$work/site: a static site of $work/demo; serve it and open index.html" shlkit web "$work/demo" "$work/site"
+  [ -f "$work/site/site.json" ] && [ -f "$work/site/wasm/textshell.wasm" ] || fail "shlkit web wrote no site"
+else
+  expect_output 1 "shlkit web: no web runtime (build it with scripts/build-web.sh)" shlkit web "$work/demo" "$work/site"
+fi
+
 if ! command -v tmux >/dev/null; then
   echo "SKIPPED: tmux is not installed (the installed files passed)"
   exit 77

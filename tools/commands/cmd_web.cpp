@@ -29,8 +29,8 @@ const char* const kWebHelp[] = {
     "shell's message says that the game runs outside the browser.\n"
     "\n"
     "  --game FILE   the game's web build: an ES module made by emcc (-sMODULARIZE\n"
-    "                -sEXPORT_ES6, on the platform's web backend), named NAME.mjs, with the\n"
-    "                NAME.wasm it loads beside it.\n"
+    "                -sEXPORT_ES6, on the platform's web backend), X.mjs (X of letters,\n"
+    "                digits, . _ -), with the X.wasm it loads beside it.\n"
     "\n"
     "Exit codes: 0 done, 1 bad input (OUT not empty, no web runtime), 2 bad usage.\n"};
 
@@ -38,16 +38,13 @@ const OptionRow kWebOptions[] = {
     {.name = "game", .value = "FILE"},
 };
 
-// Where the web runtime is: beside an installed shlkit, or, for the shlkit of a build folder,
-// where scripts/build-web.sh puts it in the source tree.
+// The web runtime beside this shlkit, as installed (bin/../share/textshell/web); in a build
+// folder scripts/build-web.sh links it there. Empty when there is none.
 fs::path FindWebRuntime() {
   std::error_code error;
-  const fs::path programFolder = fs::read_symlink("/proc/self/exe", error).parent_path();
-  std::vector<fs::path> candidates = {programFolder / ".." / "share" / "textshell" / "web"};
-  if (!error && fs::equivalent(programFolder, SHELL_BUILD_PROGRAM_DIR, error)) candidates.push_back(SHELL_WEB_RUNTIME_DIR);
-  for (const fs::path& folder : candidates)
-    if (fs::is_regular_file(folder / "index.html", error) && fs::is_regular_file(folder / "wasm" / "textshell.wasm", error))
-      return folder;
+  const fs::path folder = fs::read_symlink("/proc/self/exe", error).parent_path() / ".." / "share" / "textshell" / "web";
+  if (!error && fs::is_regular_file(folder / "index.html", error) && fs::is_regular_file(folder / "wasm" / "textshell.wasm", error))
+    return folder;
   return {};
 }
 
@@ -69,13 +66,13 @@ std::string JsonString(const std::string& text) {
   return json + '"';
 }
 
-// The game's web build: NAME.mjs, in characters that keep it one plain file name in the
-// site, and the NAME.wasm beside it when there is one.
+// The game's web build: X.mjs, in characters that keep it one plain file name in the site
+// (the page runs only such names from its games folder).
 bool CheckGameModule(const fs::path& module, std::string& problem) {
   static const std::regex kModuleName("[A-Za-z0-9][A-Za-z0-9._-]*\\.mjs");
   std::error_code error;
   if (!std::regex_match(module.filename().string(), kModuleName)) {
-    problem = module.string() + ": a game's web build is NAME.mjs (letters, digits, . _ -)";
+    problem = module.string() + ": a game's web build is X.mjs (X of letters, digits, . _ -)";
     return false;
   }
   if (!fs::is_regular_file(module, error)) {
