@@ -3,7 +3,7 @@
 // that an embedding page or a test can read the screen.
 import { Terminal } from "./xterm/xterm.mjs";
 import { WebglAddon } from "./xterm/addon-webgl.mjs";
-import { KeyQueue, runProgram } from "./programs.mjs";
+import { KeyQueue, prepareRuntime, runProgram } from "./programs.mjs";
 import { Printouts } from "./printout.mjs";
 
 const kColumns = 80;
@@ -22,18 +22,23 @@ function showMessage(text) {
   message.hidden = false;
 }
 
-async function readSite() {
-  const response = await fetch("site.json", { cache: "no-cache" });
-  if (!response.ok) throw new Error(`site.json: ${response.status} ${response.statusText}`);
-  const site = await response.json();
-  const files = new Map();
-  await Promise.all((site.files ?? []).map(async name => {
-    if (typeof name !== "string" || !kDataFileName.test(name) || name === "." || name === "..") return;
-    const file = await fetch("data/" + encodeURIComponent(name));
-    if (!file.ok) throw new Error(`${name}: ${file.status} ${file.statusText}`);
-    files.set(name, new Uint8Array(await file.arrayBuffer()));
-  }));
-  return { table: site.programs ?? {}, files };
+// The site's table, and its data files, fetched as soon as the table names them.
+function readSite() {
+  const table = fetch("site.json", { cache: "no-cache" }).then(async response => {
+    if (!response.ok) throw new Error(`site.json: ${response.status} ${response.statusText}`);
+    return response.json();
+  });
+  const files = table.then(async site => {
+    const loaded = new Map();
+    await Promise.all((site.files ?? []).map(async name => {
+      if (typeof name !== "string" || !kDataFileName.test(name) || name === "." || name === "..") return;
+      const file = await fetch("data/" + encodeURIComponent(name));
+      if (!file.ok) throw new Error(`${name}: ${file.status} ${file.statusText}`);
+      loaded.set(name, new Uint8Array(await file.arrayBuffer()));
+    }));
+    return loaded;
+  });
+  return { table, files };
 }
 
 function openTerminal() {
@@ -98,7 +103,12 @@ async function runShell({ table, files }, terminal, keys, printouts) {
 }
 
 async function main() {
-  await document.fonts.load('16px "PC Glyphs"');
+  // The site's files, the runtime's compilation and the font, all at once; the data files
+  // are on their way before the terminal takes the page's attention.
+  const site = readSite();
+  site.files.catch(() => {});
+  prepareRuntime().catch(() => {});
+  await Promise.all([document.fonts.load('16px "PC Glyphs"'), site.table]);
   const terminal = openTerminal();
   state.terminal = terminal;
   fitScreen(terminal);
@@ -108,10 +118,10 @@ async function main() {
   const encoder = new TextEncoder();
   terminal.onData(data => keys.push(encoder.encode(data)));
   const printouts = new Printouts(document.getElementById("printouts"));
-  const site = await readSite();
+  const loaded = { table: (await site.table).programs ?? {}, files: await site.files };
   const again = document.getElementById("again");
   for (;;) {
-    const code = await runShell(site, terminal, keys, printouts);
+    const code = await runShell(loaded, terminal, keys, printouts);
     state.ended = { code };
     document.getElementById("ended-text").textContent = `The program has ended (exit code ${code}).`;
     document.getElementById("ended").hidden = false;

@@ -60,6 +60,14 @@ export class KeyQueue {
 }
 
 const moduleFactories = new Map([["runtime", createRuntime]]);
+// The runtime's WebAssembly, compiled once while the page starts and instantiated for each
+// program it runs.
+let runtimeModule = null;
+
+export function prepareRuntime() {
+  runtimeModule ??= WebAssembly.compileStreaming(fetch(new URL("./wasm/textshell.wasm", import.meta.url)));
+  return runtimeModule;
+}
 
 async function factoryFor(entry) {
   const key = kRuntimePrograms.has(entry) ? "runtime" : entry;
@@ -100,6 +108,13 @@ export async function runProgram({ entry, args, files, table, terminal, keys, on
         module.FS.chdir("/data");
       }],
       onAbort: what => reject(new Error(String(what))),
+      ...(kRuntimePrograms.has(entry) ? {
+        instantiateWasm(imports, receive) {
+          prepareRuntime().then(module => WebAssembly.instantiate(module, imports).then(instance => receive(instance, module)))
+            .catch(reject);
+          return {};
+        },
+      } : {}),
     }).catch(reject);
   });
 }
