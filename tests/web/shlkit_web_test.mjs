@@ -1,4 +1,5 @@
-// shlkit web on folders made here: its own menu in the page, the shell's load message for a
+// shlkit web on folders made here: its own menu and background in the page (blank cells of
+// every background colour, full blocks, blinking text), the shell's load message for a
 // folder without MENU.SHL, the failed-start message for a game without a web build; OUT
 // refused when not empty, and a shlkit without a web runtime says so.
 //   node shlkit_web_test.mjs SHLKIT NPM_FOLDER NATIVE_SCREEN WEB_RUNTIME
@@ -10,6 +11,7 @@ import { join, resolve } from "node:path";
 import { launchChromium, missingComponent } from "./browser.mjs";
 import { serveFolder } from "./static_server.mjs";
 import { expectScreen, expectText, nativeRun, runChecks } from "./screens.mjs";
+import { checkBlinking, checkPixels } from "./pixels.mjs";
 
 const [shlkit, npm, nativeScreen, runtime] = process.argv.slice(2).map(path => resolve(path));
 const missing = missingComponent(npm, runtime);
@@ -21,12 +23,30 @@ if (missing) {
 const scratch = mkdtempSync(join(tmpdir(), "textshell-shlkit-web-"));
 const kMenu = "^CE^FG4Our own menu, made by the test\n\n^TB51 Only one thing here^EP\n";
 
-// A folder that start runs (shlkit init), with the test's menu.
+// A background (a stored ScreenImage) that the menu leaves visible around its window: five
+// blinking yellow full blocks on row 1, blanks of the eight background colours on row 2, and
+// two rows of full blocks in two colours on rows 23 and 24.
+function testBackground() {
+  const image = Buffer.alloc(7 + 4000);
+  Buffer.from([0xfd, 0x00, 0xb8, 0x00, 0x00, 0xa0, 0x0f]).copy(image);
+  const put = (row, column, character, attribute) => {
+    image[7 + ((row - 1) * 80 + column - 1) * 2] = character;
+    image[8 + ((row - 1) * 80 + column - 1) * 2] = attribute;
+  };
+  for (let row = 1; row <= 25; ++row) for (let column = 1; column <= 80; ++column) put(row, column, 0x20, 0x07);
+  for (let column = 1; column <= 5; ++column) put(1, column, 0xdb, 0x8e);
+  for (let column = 1; column <= 80; ++column) put(2, column, 0x20, (Math.floor((column - 1) / 10) << 4) | 0x0f);
+  for (const row of [23, 24]) for (let column = 1; column <= 20; ++column) put(row, column, 0xdb, column <= 10 ? 0x0c : 0x09);
+  return image;
+}
+
+// A folder that start runs (shlkit init), with the test's menu and background.
 function makeFolder(name) {
   const folder = join(scratch, name);
   execFileSync(shlkit, ["init", folder], { stdio: "ignore" });
   writeFileSync(join(folder, "menu-test.txt"), kMenu);
   execFileSync(shlkit, ["convert", join(folder, "menu-test.txt"), join(folder, "MENU.SHL")]);
+  writeFileSync(join(folder, "BKGND.SHL"), testBackground());
   return folder;
 }
 
@@ -53,9 +73,12 @@ unlinkSync(join(noMenu, "MENU.SHL"));
 const noMenuSite = makeSite(noMenu, "no-menu-site");
 
 await runChecks([
-  ["a folder's own menu, as the native shell draws it", async () => {
+  ["a folder's own menu, as the native shell draws it: its colours, blocks and blinking text", async () => {
     const page = await open(ownSite);
-    await expectScreen(page, nativeRun(nativeScreen, own, ["start"]).cells, "own menu");
+    const menu = nativeRun(nativeScreen, own, ["start"]).cells;
+    await expectScreen(page, menu, "own menu");
+    await checkPixels(page, menu);
+    await checkBlinking(page, menu);
     await page.keyboard.press("5");
     await expectText(page, rows => rows[0].startsWith("SHELL ERROR : Couldn't find executable GAME.EXE") &&
       rows[1].startsWith("GAME.EXE runs outside the browser: this page has no web build of it."),

@@ -5,6 +5,7 @@ import { Terminal } from "./xterm/xterm.mjs";
 import { WebglAddon } from "./xterm/addon-webgl.mjs";
 import { KeyQueue, prepareRuntime, runProgram } from "./programs.mjs";
 import { Printouts } from "./printout.mjs";
+import { startBlinking } from "./blink.mjs";
 
 const kColumns = 80;
 const kRows = 25;
@@ -48,6 +49,7 @@ function openTerminal() {
     customGlyphs: true, drawBoldTextInBrightColors: false, minimumContrastRatio: 1,
     cursorBlink: true, cursorStyle: "underline",
     theme: { background: "#000000", foreground: "#aaaaaa", cursor: "#aaaaaa" },
+    allowProposedApi: true,  // decorations, which blinking text is drawn with
   });
   terminal.open(document.getElementById("screen"));
   // Box lines, blocks and shades drawn cell-exact by the WebGL renderer; the default renderer
@@ -66,6 +68,7 @@ function openTerminal() {
       event.preventDefault();
     return true;
   });
+  startBlinking(terminal);
   return terminal;
 }
 
