@@ -21,6 +21,9 @@ const server = await serveFolder(resolve(site));
 const { browser, close } = await launchChromium(npm);
 const page = await browser.newPage();
 await page.setViewport({ width: 1000, height: 700 });
+// Every request the page makes: all must stay on the site.
+const requests = [];
+page.on("request", request => requests.push(request.url()));
 // Each key pressed, kept to see, once the page has handled it, whether the browser was kept
 // from acting on it (the terminal stops its propagation, so it is caught on the way in).
 await page.evaluateOnNewDocument(() => {
@@ -45,6 +48,8 @@ await runChecks([
     await expectScreen(page, native([]).cells, "menu");
     const state = await pageState();
     if (!state.focused.includes("xterm-helper-textarea")) throw new Error(`focus is on '${state.focused}'`);
+    const outside = requests.filter(url => !url.startsWith(server.url) && !/^(data|blob):/.test(url));
+    if (outside.length > 0) throw new Error(`requests outside the site: ${outside.join(" ")}`);
   }],
   ["F1, Home, End, arrows on the menu reach the program (which ignores them), not the browser", async () => {
     await press("F1", "Home", "End", "ArrowDown", "ArrowUp");
@@ -90,6 +95,16 @@ await runChecks([
     if (JSON.stringify(sheets) !== JSON.stringify(nativeSheets))
       throw new Error(`the printable view has ${sheets.length} sheets, the stream ${nativeSheets.length}, or their text differs`);
     if (state.sheets.length !== 4) throw new Error(`${state.sheets.length} printed documents, not the manual's 4`);
+    // Each document offers the print dialog and its stream as a .txt download.
+    const offered = await page.evaluate(async () => Promise.all([...document.querySelectorAll(".printout")].map(async printout => ({
+      print: printout.querySelector("button")?.textContent,
+      name: printout.querySelector("a[download]")?.download,
+      text: await (await fetch(printout.querySelector("a[download]").href)).text(),
+    }))));
+    offered.forEach((document, i) => {
+      if (document.print !== "Print" || !document.name.endsWith(".txt") || document.text !== state.printed[i])
+        throw new Error(`document ${i + 1} offers ${JSON.stringify({ print: document.print, name: document.name })}`);
+    });
   }],
   ["a key after printing, then ESC: the closing screen from LAST.SHL, and the line to start again", async () => {
     await press("Enter");

@@ -63,7 +63,7 @@ export async function expectText(page, test, what, milliseconds = 10000) {
   const until = Date.now() + milliseconds;
   for (;;) {
     const rows = await screenText(page);
-    if (test(rows)) return rows;
+    if (rows.length === 25 && test(rows)) return rows;
     if (Date.now() > until) throw new Error(`${what}; the screen shows:\n${rows.join("\n")}`);
     await new Promise(resolve => setTimeout(resolve, 25));
   }

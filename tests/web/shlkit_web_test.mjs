@@ -5,7 +5,7 @@
 //   node shlkit_web_test.mjs SHLKIT NPM_FOLDER NATIVE_SCREEN WEB_RUNTIME
 // (WEB_RUNTIME: where this shlkit finds the runtime that scripts/build-web.sh builds)
 import { execFileSync, spawnSync } from "node:child_process";
-import { copyFileSync, existsSync, mkdirSync, mkdtempSync, rmSync, unlinkSync, writeFileSync } from "node:fs";
+import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, unlinkSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { launchChromium, missingComponent } from "./browser.mjs";
@@ -84,6 +84,22 @@ await runChecks([
       rows[1].startsWith("GAME.EXE runs outside the browser: this page has no web build of it."),
       "5 without the game's web build");
     await page.close();
+  }],
+  ["a site table naming a program off the site runs nothing and fetches nothing from it", async () => {
+    const table = JSON.parse(readFileSync(join(ownSite, "site.json"), "utf8"));
+    for (const elsewhere of ["https://example.invalid/game.mjs", "//example.invalid/game.mjs", "games/../../game.mjs"]) {
+      table.programs["GAME.EXE"] = elsewhere;
+      writeFileSync(join(ownSite, "site.json"), JSON.stringify(table));
+      const page = await open(ownSite);
+      const requests = [];
+      page.on("request", request => requests.push(request.url()));
+      await expectText(page, rows => rows[24].includes("Press"), "the menu");
+      await page.keyboard.press("5");
+      await expectText(page, rows => rows[1].startsWith("GAME.EXE runs outside the browser"), `5 with GAME.EXE at ${elsewhere}`);
+      const strays = requests.filter(url => url.includes("game.mjs") || !url.startsWith("http://127.0.0.1:"));
+      if (strays.length > 0) throw new Error(`the page asked for ${strays.join(" ")}`);
+      await page.close();
+    }
   }],
   ["a folder without MENU.SHL: the shell's load message", async () => {
     const page = await open(noMenuSite);
