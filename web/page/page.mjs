@@ -72,18 +72,27 @@ function openTerminal() {
   return terminal;
 }
 
-// The whole screen in the window, its shape kept.
+// The whole screen in the window, its shape kept: the font size that comes nearest, so the
+// glyphs stay sharp, then a scale for the rest.
 function fitScreen(terminal) {
   const screen = document.getElementById("screen");
   const frame = document.getElementById("screen-frame");
-  const box = terminal.element.querySelector(".xterm-screen").getBoundingClientRect();
-  const width = box.width / (state.scale ?? 1);
-  const height = box.height / (state.scale ?? 1);
-  const below = document.getElementById("ended").offsetHeight + 40;
-  state.scale = Math.max(0.1, Math.min(window.innerWidth / width, (window.innerHeight - below) / height));
+  const room = {
+    width: window.innerWidth,
+    height: window.innerHeight - document.getElementById("ended").offsetHeight - 40,
+  };
+  screen.style.transform = "none";
+  const measure = () => terminal.element.querySelector(".xterm-screen").getBoundingClientRect();
+  let box = measure();
+  const fontSize = Math.max(6, Math.floor(terminal.options.fontSize * Math.min(room.width / box.width, room.height / box.height)));
+  if (fontSize !== terminal.options.fontSize) {
+    terminal.options.fontSize = fontSize;
+    box = measure();
+  }
+  state.scale = Math.max(0.1, Math.min(room.width / box.width, room.height / box.height));
   screen.style.transform = `scale(${state.scale})`;
-  frame.style.width = `${width * state.scale}px`;
-  frame.style.height = `${height * state.scale}px`;
+  frame.style.width = `${box.width * state.scale}px`;
+  frame.style.height = `${box.height * state.scale}px`;
 }
 
 async function runShell({ table, files }, terminal, keys, printouts) {
