@@ -5,6 +5,7 @@
 #include <deque>
 #include <emscripten.h>
 #include <string>
+#include <vector>
 
 #include "platform/spooler_glyphs.h"
 #include "platform/terminal_keys.h"

@@ -25,7 +25,7 @@ function showMessage(text) {
 
 // The site's table, and its data files, fetched as soon as the table names them.
 function readSite() {
-  const table = fetch("site.json", { cache: "no-cache" }).then(async response => {
+  const table = fetch("site.json").then(async response => {
     if (!response.ok) throw new Error(`site.json: ${response.status} ${response.statusText}`);
     return response.json();
   });
@@ -142,6 +142,7 @@ async function main() {
     await new Promise(resolve => again.addEventListener("click", resolve, { once: true }));
     document.getElementById("ended").hidden = true;
     state.ended = null;
+    fitScreen(terminal);
     terminal.reset();
     terminal.focus();
   }

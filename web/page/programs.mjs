@@ -10,9 +10,9 @@ const kGameModule = /^games\/[A-Za-z0-9][A-Za-z0-9._-]*\.mjs$/;
 
 // What the site table says to run for a program the shell starts (a DOS name, any letter
 // case); null when the table has nothing for it.
-export function lookUpProgram(table, program) {
+function lookUpProgram(table, program) {
   const name = program.replace(/^(\.\/)+/, "").toUpperCase();
-  const entry = Object.hasOwn(table, name) ? table[name] : null;
+  const entry = table !== null && typeof table === "object" && Object.hasOwn(table, name) ? table[name] : null;
   if (typeof entry !== "string") return null;
   if (kRuntimePrograms.has(entry) || kGameModule.test(entry)) return entry;
   return null;
