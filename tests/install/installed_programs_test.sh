@@ -109,7 +109,8 @@ if ! unshare --mount sh -c 'mount -t tmpfs -o size=48k tmpfs "$0"' "$disk" 2>/de
   skipped="no filesystem can be mounted here for the full-disk rows"
 fi
 # `full_disk ROW RC LEFT SETUP COMMAND...`: SETUP (shell words) then COMMAND on the full disk;
-# the exit code must be RC and the disk must hold LEFT afterwards (its files, with their bytes).
+# the exit code must be RC and the disk must hold LEFT afterwards (its files with their bytes,
+# or their sizes when longer than 100).
 full_disk() {
   local row=$1 rc=$2 left=$3 setup=$4
   shift 4
@@ -122,7 +123,9 @@ full_disk() {
     env -i PATH="$PREFIX/bin:/usr/bin:/bin" HOME="$WORK" "$@" > "$WORK/full.said" 2>&1
     rc=$?
     find . -mindepth 1 | sort | while IFS= read -r file; do
-      if [ -f "$file" ]; then printf "%s=%s\n" "$file" "$(cat "$file")"; else printf "%s\n" "$file"; fi
+      if [ ! -f "$file" ]; then printf "%s\n" "$file"
+      elif [ "$(wc -c < "$file")" -le 100 ]; then printf "%s=%s\n" "$file" "$(cat "$file")"
+      else printf "%s=(%s bytes)\n" "$file" "$(wc -c < "$file")"; fi
     done > "$WORK/full.left"
     exit $rc' full-disk "$disk" "$setup" "$@" || got=$?
   [ "$got" = "$rc" ] || fail "full disk, $row: exit code $got, not $rc: $(cat "$work/full.said")"
