@@ -33,7 +33,8 @@ const char* const kInitHelp[] = {
     "that shows the arguments it gets. Beside them lie their sources, to edit: the\n"
     "documents in UTF-8 (menu.txt, quick.txt, instruct.txt, products.txt, order.txt), the\n"
     "screens as ANSI art in UTF-8 (background.ans, closing.ans), and rebuild.sh, which\n"
-    "makes the files again from them. INSTRUCT.SHL shows every markup code.\n"
+    "makes the files again from them. INSTRUCT.SHL shows every markup code. The files are\n"
+    "made aside and moved into place once all are whole: an init that fails leaves nothing.\n"
     "\n"
     "Exit codes: 0 done, 1 bad input (DIR not empty, no txtview), 2 bad usage.\n"};
 
