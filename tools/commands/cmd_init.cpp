@@ -98,12 +98,14 @@ bool MakeStarterFiles(const fs::path& viewer, std::vector<StarterFile>& files) {
   return true;
 }
 
-// The outermost folder of `folder`'s path that does not exist yet: what init makes, and so
-// removes again when it cannot finish. Empty when `folder` exists.
+// The outermost folder of `folder`'s path that does not exist yet (a link, even a dangling
+// one, exists): what init makes, and so removes again when it cannot finish. Empty when
+// `folder` exists.
 fs::path FirstMissingFolder(const fs::path& folder) {
   std::error_code error;
   fs::path missing;
-  for (fs::path at = fs::absolute(folder, error); !at.empty() && !fs::exists(at, error); at = at.parent_path()) {
+  for (fs::path at = fs::absolute(folder, error); !at.empty() && !fs::exists(fs::symlink_status(at, error));
+       at = at.parent_path()) {
     missing = at;
     if (at == at.parent_path()) break;
   }
