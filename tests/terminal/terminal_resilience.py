@@ -746,7 +746,8 @@ ROWS = [
          wait(shows_anywhere("Prepare your printer")), keys("Enter"), readiness_child_noted,
          send_signal(getattr(signal, "SIG" + name)), readiness_child_gone],
         128 + getattr(signal, "SIG" + name), [marker_gone()],
-        settings=["CUPS_SERVER=127.0.0.1:%d" % TRICKLING_SERVER.port] + (["RESILIENCE_KILLED=1"] if name == "KILL" else []))
+        settings=["CUPS_SERVER=127.0.0.1:%d" % TRICKLING_SERVER.port]
+        + (["RESILIENCE_KILLED=1"] if name == "KILL" else []))
     for name in ("TERM", "HUP", "KILL")
 ] + [
     # A period data folder: the viewer a DOS program, so our own draws the closing screen.
