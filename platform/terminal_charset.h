@@ -29,7 +29,8 @@ struct TerminalCharset {
 // Every glyph as UTF-8.
 TerminalCharset Utf8Charset();
 
-// For the character set `codeset` (as nl_langinfo(CODESET) names it): UTF-8 as UTF-8; in any
+// For the character set `codeset` (as nl_langinfo(CODESET) names it, any "//" suffix such as
+// //TRANSLIT dropped): UTF-8 as UTF-8; in any
 // other, a glyph the set has as its own single printable byte; lines and corners through the
 // line-drawing set where `lines` offers it (double lines drawn single); else an ASCII stand-in.
 // No byte 80h-9Fh is used: an 8-bit terminal takes those as controls.
