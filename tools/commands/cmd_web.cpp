@@ -8,6 +8,7 @@
 
 #include "platform/files.h"
 #include "shell/data_files.h"
+#include "shell/escaped.h"
 #include "tools/commands/command_line.h"
 #include "tools/commands/shlkit_commands.h"
 #include "tools/commands/shlkit_io.h"
@@ -101,6 +102,38 @@ bool ReadGameName(const fs::path& folder, std::string& name) {
   return true;
 }
 
+// The game's module (when given), the runtime, the data files and the table, into `site`.
+bool WriteSite(const fs::path& folder, const fs::path& site, const fs::path& runtime, const std::string& game) {
+  std::error_code error;
+  std::string gameEntry;
+  std::string gameName;
+  if (!game.empty()) {
+    const fs::path module = game;
+    if (!ReadGameName(folder, gameName)) return false;
+    if (!CopyInto(module, site / "games" / module.filename())) return false;
+    const fs::path wasm = fs::path(module).replace_extension(".wasm");
+    if (fs::is_regular_file(wasm, error) && !CopyInto(wasm, site / "games" / wasm.filename())) return false;
+    gameEntry = "games/" + module.filename().string();
+  }
+  if (!CopyInto(runtime, site)) return false;
+
+  // The files that start and the viewer read, as DIR names them; one that is missing is left
+  // out, and the page's shell says so as it would in a terminal.
+  std::vector<std::string> wanted(std::begin(kShellDataFiles), std::end(kShellDataFiles));
+  wanted.emplace_back(kClosingLibrary);
+  std::string files;
+  for (const std::string& name : wanted) {
+    const fs::path found = DosResolveName((folder / name).c_str());
+    if (!fs::is_regular_file(found, error)) continue;
+    if (!CopyInto(found, site / "data" / found.filename())) return false;
+    files += (files.empty() ? "" : ", ") + JsonString(found.filename().string());
+  }
+  std::string programs = JsonString(kViewerProgram) + ": \"txtview\"";
+  if (!gameEntry.empty()) programs += ", " + JsonString(gameName) + ": " + JsonString(gameEntry);
+  const std::string table = "{\n  \"files\": [" + files + "],\n  \"programs\": {" + programs + "}\n}\n";
+  return WriteFileWhole((site / "site.json").string(), table);
+}
+
 }  // namespace
 
 const CommandTable kWebCommand = {
@@ -123,7 +156,8 @@ int CmdWeb(int argc, char** argv) {
     Complain(folder.string() + " is not a folder");
     return kExitBadInput;
   }
-  if (fs::exists(site, error) && (!fs::is_directory(site, error) || !fs::is_empty(site, error))) {
+  const bool siteExisted = fs::exists(site, error);
+  if (siteExisted && (!fs::is_directory(site, error) || !fs::is_empty(site, error))) {
     Complain(site.string() + " is not an empty folder; web writes only into a new or empty one");
     return kExitBadInput;
   }
@@ -132,38 +166,21 @@ int CmdWeb(int argc, char** argv) {
     std::fputs("shlkit web: no web runtime (build it with scripts/build-web.sh)\n", stderr);
     return kExitBadInput;
   }
-  std::string gameEntry;
-  std::string gameName;
-  if (line.Has("game")) {
-    const fs::path module = line.Value("game");
-    std::string problem;
-    if (!CheckGameModule(module, problem)) {
-      Complain(problem);
-      return kExitBadInput;
-    }
-    if (!ReadGameName(folder, gameName)) return kExitBadInput;
-    if (!CopyInto(module, site / "games" / module.filename())) return kExitBadInput;
-    const fs::path wasm = fs::path(module).replace_extension(".wasm");
-    if (fs::is_regular_file(wasm, error) && !CopyInto(wasm, site / "games" / wasm.filename())) return kExitBadInput;
-    gameEntry = "games/" + module.filename().string();
+  const std::string game = line.Value("game");
+  std::string problem;
+  if (!game.empty() && !CheckGameModule(game, problem)) {
+    Complain(problem);
+    return kExitBadInput;
   }
-  if (!CopyInto(runtime, site)) return kExitBadInput;
-
-  // The files that start and the viewer read, as DIR names them; one that is missing is left
-  // out, and the page's shell says so as it would in a terminal.
-  std::vector<std::string> wanted(std::begin(kShellDataFiles), std::end(kShellDataFiles));
-  wanted.emplace_back(kClosingLibrary);
-  std::string files;
-  for (const std::string& name : wanted) {
-    const fs::path found = DosResolveName((folder / name).c_str());
-    if (!fs::is_regular_file(found, error)) continue;
-    if (!CopyInto(found, site / "data" / found.filename())) return kExitBadInput;
-    files += (files.empty() ? "" : ", ") + JsonString(found.filename().string());
+  if (!WriteSite(folder, site, runtime, game)) {
+    // Nothing half made stays: OUT as it was found.
+    if (siteExisted)
+      for (const fs::directory_entry& entry : fs::directory_iterator(site, error)) fs::remove_all(entry.path(), error);
+    else
+      fs::remove_all(site, error);
+    return kExitBadInput;
   }
-  std::string programs = JsonString(kViewerProgram) + ": \"txtview\"";
-  if (!gameEntry.empty()) programs += ", " + JsonString(gameName) + ": " + JsonString(gameEntry);
-  const std::string table = "{\n  \"files\": [" + files + "],\n  \"programs\": {" + programs + "}\n}\n";
-  if (!WriteFileWhole((site / "site.json").string(), table)) return kExitBadInput;
-  std::printf("%s: a static site of %s; serve it and open index.html\n", site.string().c_str(), folder.string().c_str());
+  std::printf("%s: a static site of %s; serve it and open index.html\n", Escaped(site.string()).c_str(),
+              Escaped(folder.string()).c_str());
   return kExitDone;
 }
