@@ -10,20 +10,16 @@ const kTypes = {
   ".woff2": "font/woff2", ".txt": "text/plain; charset=utf-8",
 };
 
-// Serves `root`; resolves to { url, close(), bytesSent() } once it listens.
+// Serves `root`; resolves to { url, close() } once it listens.
 export function serveFolder(root) {
-  let sent = 0;
+  const top = normalize(root);
   const server = createServer(async (request, response) => {
-    const path = decodeURIComponent(new URL(request.url, "http://127.0.0.1").pathname);
-    const file = normalize(join(root, path.endsWith("/") ? path + "index.html" : path));
-    if ((request.method !== "GET" && request.method !== "HEAD") || !(file + sep).startsWith(normalize(root) + sep) && file !== normalize(root)) {
-      response.writeHead(404).end();
-      return;
-    }
     try {
+      const path = decodeURIComponent(new URL(request.url, "http://127.0.0.1").pathname);
+      const file = normalize(join(top, path.endsWith("/") ? path + "index.html" : path));
+      if ((request.method !== "GET" && request.method !== "HEAD") || !file.startsWith(top + sep)) throw new Error("not served");
       const body = await readFile(file);
       response.writeHead(200, { "Content-Type": kTypes[extname(file)] ?? "application/octet-stream", "Cache-Control": "no-store" });
-      sent += body.length;
       response.end(request.method === "HEAD" ? undefined : body);
     } catch {
       response.writeHead(404).end();
@@ -32,6 +28,5 @@ export function serveFolder(root) {
   return new Promise(resolve => server.listen(0, "127.0.0.1", () => resolve({
     url: `http://127.0.0.1:${server.address().port}/`,
     close: () => new Promise(done => { server.closeAllConnections(); server.close(done); }),
-    bytesSent: () => sent,
   })));
 }

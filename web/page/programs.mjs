@@ -47,7 +47,12 @@ export class KeyQueue {
       } else {
         await new Promise(resolve => {
           this.waiters.push(resolve);
-          if (milliseconds > 0) setTimeout(resolve, milliseconds);
+          if (milliseconds > 0) {
+            setTimeout(() => {
+              this.waiters = this.waiters.filter(waiter => waiter !== resolve);
+              resolve();
+            }, milliseconds);
+          }
         });
       }
     }
