@@ -11,7 +11,7 @@
 #include "present/text_presenter.h"
 #include "shell/data_files.h"
 #include "shell/dialog_texts.h"
-#include "shell/escaped.h"
+#include "platform/escaped.h"
 #include "shell/prepare_text.h"
 #include "shell/print_document.h"
 #include "shell/shell_messages.h"

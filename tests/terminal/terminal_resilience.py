@@ -183,7 +183,7 @@ def write(path, data, mode=0o644):
 
 GAME_SCRIPT = """#!/bin/sh
 # Stands in for the game: records what it was given, waits until the table has looked at the
-# screen it inherited, then shows the cursor as a program of its own would and ends.
+# screen it inherited, and ends without touching the cursor, as many a game does.
 printf '%s\\n' "$@" > game.args
 stty -a > game.modes
 "$RESILIENCE_PYTHON" -c 'import fcntl,os;print(fcntl.fcntl(0,fcntl.F_GETFL)&os.O_NONBLOCK)' > game.nonblock
@@ -200,7 +200,6 @@ print(typed.decode(errors="replace"))' > game.typed
 : > game.started
 i=0
 while [ -e game.gate ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done
-printf '\\033[?25h'
 exit GAME_EXIT_CODE
 """.replace("GAME_EXIT_CODE", str(GAME_EXIT_CODE)).encode()
 
@@ -503,7 +502,7 @@ def resize(columns, rows):
 def game_took_over(run):
     """The game has started in the shell's place: it got the user's arguments and the two
     switches, the terminal's modes as found, blocking input, and the screen as the shell left
-    it (the menu, the cursor hidden)."""
+    it: the menu, with the cursor shown, which the game may never show itself."""
     run.wait_for_file("game.started")
     arguments = run.read("game.args").split("\n")[:-1]
     if arguments != ["-x", "two words", "/DETOUR", "/NODR"]:
@@ -515,8 +514,16 @@ def game_took_over(run):
     typed = run.read("game.typed").rstrip("\n")
     if typed != TYPED_AHEAD:
         run.fail("keys typed ahead of the game reached it as %r, not %r" % (typed, TYPED_AHEAD))
-    run.wait_for_screen(MENU_SHOWN + [cursor_visible(False)], "at the game's start")
+    run.wait_for_screen(MENU_SHOWN + [cursor_visible()], "at the game's start")
     os.remove(run.path("game.gate"))
+
+
+def dos_machine_logged(run):
+    """The DOS machine's banner and settings lines land in its log under XDG_STATE_HOME."""
+    log = os.path.join("state", "textshell", "dosbox.log")
+    run.wait_for_file(log)
+    run.wait_until("the DOS machine's banner in its log",
+                   lambda: all(line in run.read(log) for line in ("DOSBox version", "CONFIG:")))
 
 
 def diff_modes(run, name):
@@ -536,7 +543,7 @@ def run_row(tmux, session, row, base, python):
     # A clean environment, but the sanitizers' settings of the test run still apply to the programs.
     passed_on = "".join(" %s=%s" % (name, quote(os.environ[name]))
                         for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS") if name in os.environ)
-    passed_on += "".join(" " + quote(setting) for setting in row.settings)
+    passed_on += "".join(" " + quote(setting.replace("{folder}", folder)) for setting in row.settings)
     shell = ("env -i PATH=%s HOME=%s TERM=tmux-256color PS1='$ ' RESILIENCE_PYTHON=%s%s bash --norc --noprofile"
              % (quote(os.environ.get("PATH", "/usr/bin:/bin")), folder, python, passed_on))
     tmux.run("new-window", "-d", "-t", session, "-n", row.name, "-c", folder, shell)
@@ -704,10 +711,12 @@ ROWS = [
     Row("exec-dos-viewer", ["./start"], [wait(*MENU_SHOWN), keys("Escape")],
         0, [closing_image(), cursor_at(1, 24), marker_gone()], dos_viewer,
         prompt_back=[closing_image_above(24), row_starts(24, "EXIT=0G SCREEN row 24"), prompt_on_row(25)]),
-    # The game a DOS program on a headless DOS machine: the terminal given back around it.
-    Row("exec-dos-game", ["./start", "-x"], [wait(*MENU_SHOWN), keys("5")], 0,
-        [lacks_anywhere("SHELL ERROR"), marker_gone()], dos_game,
-        settings=["SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"]),
+    # The game a DOS program on a headless DOS machine: the terminal given back around it, the
+    # machine's own banner and messages in its log, one line on the terminal saying where.
+    Row("exec-dos-game", ["./start", "-x"], [wait(*MENU_SHOWN), keys("5"), dos_machine_logged], 0,
+        [lacks_anywhere("SHELL ERROR"), lacks_anywhere("DOSBox version"), lacks_anywhere("CONFIG:"),
+         shows_anywhere("GAME.EXE runs in the DOS machine's window; its messages go to "), marker_gone()],
+        dos_game, settings=["SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "XDG_STATE_HOME={folder}/state"]),
     # No display for the DOS machine: the shell's message and the reason below it.
     Row("exec-dos-no-display", ["./start"], [wait(*MENU_SHOWN), keys("5")], 0,
         [row_is(1, "SHELL ERROR : Couldn't find executable GAME.EXE"),

@@ -13,7 +13,7 @@
 #include "platform/stop.h"
 #include "platform/video.h"
 #include "present/text_presenter.h"
-#include "shell/escaped.h"
+#include "platform/escaped.h"
 #include "tools/commands/command_line.h"
 #include "tools/commands/present_setup.h"
 #include "tools/commands/shlkit_commands.h"
@@ -200,6 +200,7 @@ int CmdShow(int argc, char** argv) {
   FreeFiles(document);
 
   PlatformStart(ShowBackend());
+  ConsoleCursorHidden();  // as the shell shows its pages; the program's exit shows it again
   int code = kExitDone;
   try {
     int page = 1;
