@@ -138,7 +138,8 @@ void Apply(ModelTerminal& model, const std::string& bytes) {
         const int count = Numbers(parameters)[0];
         model.column = std::min(model.columns, model.column + (count == 0 ? 1 : count));
       } else if (final == 'J' && parameters == "2") {
-        for (ModelCell& cell : model.cells) cell = ModelCell{' ', "default", "default", false};
+        // As xterm and tmux erase: in the background colour selected.
+        for (ModelCell& cell : model.cells) cell = ModelCell{' ', "default", model.bg, false};
       } else if (final == 'm') {
         ApplySgr(model, Numbers(parameters));
       } else {
@@ -214,15 +215,16 @@ bool LooksRight(const ModelCell& shown, const ModelCell& expected) {
 }
 
 // The model shows `picture` in its visible area, with the cursor where the picture has it.
+// `columnOffset` and `rowOffset`: where the picture sits in a larger terminal.
 void ExpectShows(const ModelTerminal& model, const ScreenPicture& picture, TerminalColors colors, int rows = 25,
-                 int columns = 80) {
+                 int columns = 80, int columnOffset = 0, int rowOffset = 0) {
   ModelTerminal copy = model;
   int wrong = 0;
   for (int row = 1; row <= rows; ++row) {
     for (int column = 1; column <= columns; ++column) {
       const uint8_t* cell = picture.cells + ((row - 1) * 80 + (column - 1)) * 2;
       const ModelCell expected = Expected(cell[0], cell[1], colors);
-      const ModelCell& shown = ModelAt(copy, column, row);
+      const ModelCell& shown = ModelAt(copy, column + columnOffset, row + rowOffset);
       if (!LooksRight(shown, expected) && ++wrong <= 3)
         ADD_FAILURE() << "cell " << column << "," << row << " shows U+" << std::hex << shown.glyph << " " << shown.fg
                       << "/" << shown.bg << " instead of U+" << expected.glyph << " " << expected.fg << "/"
@@ -289,15 +291,41 @@ TEST(TerminalRender, FirstPaintClearsAndPaintsEveryCell) {
   }
 }
 
-// A bigger terminal is cleared whole, and the 80x25 screen sits in its top left corner.
-TEST(TerminalRender, BiggerTerminalClearedWhole) {
+// A bigger terminal shows the 80x25 screen in its middle, the margin black at every colour
+// depth, the cursor where the picture has it; an update and a resize keep it there.
+TEST(TerminalRender, BiggerTerminalCentresTheScreenOnBlack) {
+  const struct {
+    int columns, rows, columnOffset, rowOffset;
+  } sizes[] = {{100, 31, 10, 3}, {132, 43, 26, 9}, {81, 25, 0, 0}, {80, 26, 0, 0}};
   const ScreenPicture busy = BusyPicture();
-  ModelTerminal model = MakeModel(100, 30);
-  Apply(model, Render(nullptr, busy, Shape(TerminalColors::Ansi16, 100, 30)));
-  ExpectShows(model, busy, TerminalColors::Ansi16);
-  for (int row = 1; row <= 30; ++row)
-    for (int column = row <= 25 ? 81 : 1; column <= 100; ++column)
-      ASSERT_EQ(ModelAt(model, column, row), (ModelCell{' ', "default", "default", false})) << column << "," << row;
+  ScreenPicture changed = busy;
+  SetCell(changed, 1, 1, 'Z', 0x1E);
+  SetCell(changed, 80, 25, 'Y', 0x2F);
+  changed.cursorColumn = 1;
+  changed.cursorRow = 24;
+  for (TerminalColors colors : kAllDepths) {
+    for (const auto& size : sizes) {
+      SCOPED_TRACE(std::string(DepthName(colors)) + ", " + std::to_string(size.columns) + "x" +
+                   std::to_string(size.rows));
+      ModelTerminal model = MakeModel(size.columns, size.rows);
+      const TerminalShape shape = Shape(colors, size.columns, size.rows);
+      Apply(model, Render(nullptr, busy, shape));
+      Apply(model, Render(&busy, changed, shape));
+      ExpectShows(model, changed, colors, 25, 80, size.columnOffset, size.rowOffset);
+      EXPECT_EQ(model.column, 1 + size.columnOffset);
+      EXPECT_EQ(model.row, 24 + size.rowOffset);
+      const std::string margin = ColourName(0, true, colors);
+      for (int row = 1; row <= size.rows; ++row) {
+        for (int column = 1; column <= size.columns; ++column) {
+          const bool inPicture = row > size.rowOffset && row <= size.rowOffset + 25 && column > size.columnOffset &&
+                                 column <= size.columnOffset + 80;
+          if (!inPicture) {
+            ASSERT_EQ(ModelAt(model, column, row).bg, margin) << column << "," << row;
+          }
+        }
+      }
+    }
+  }
 }
 
 struct UpdateCase {

@@ -93,7 +93,7 @@ TEST_F(FilePrinterTest, EachDocumentIsTheSpoolersStreamInTheNextNewFile) {
                                                       "notes.txt"}));
   EXPECT_EQ(ReadWhole(folder_ / "0007.txt"), "printed yesterday");
   for (size_t i = 0; i < expected.size(); ++i) {
-    char name[16];
+    char name[32];
     std::snprintf(name, sizeof name, "%04zu.txt", 8 + i);
     EXPECT_EQ(ReadWhole(folder_ / name), expected[i]) << name;
   }

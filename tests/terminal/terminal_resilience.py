@@ -11,6 +11,7 @@ Exit codes: 0 all rows passed, 1 a row failed, 2 no such row, 77 skipped (no tmu
 """
 import argparse
 import os
+import re
 import shutil
 import signal
 import socket
@@ -26,7 +27,9 @@ SKIPPED = 77
 # A busy machine (two cores shared by every build) gets this long for every awaited state.
 PATIENCE_SECONDS = 30.0
 POLL_SECONDS = 0.05
-PANE_COLUMNS, PANE_ROWS = 100, 30
+# The screen's own size: a larger pane gets it centred (the "centred" row).
+PANE_COLUMNS, PANE_ROWS = 80, 25
+LARGE_COLUMNS, LARGE_ROWS = 100, 31
 SMALL_COLUMNS, SMALL_ROWS = 60, 20
 MARKER = "@"  # the fill text is made of this; none of the programs ever draws it
 GAME_EXIT_CODE = 7
@@ -86,6 +89,51 @@ class Screen:
 
     def text(self):
         return "\n".join("%2d|%s" % (number, row) for number, row in enumerate(self.rows, 1))
+
+
+# What a pane's cell background is called after capture-pane -e: the picture's black in each
+# form a terminal may be sent it (16 colours, the 256-colour palette, true colour).
+BLACK_BACKGROUNDS = {"palette 0", "palette 16", "rgb 0 0 0"}
+
+
+def backgrounds(tmux, target):
+    """Each row of the pane as the background colour of each of its cells."""
+    rows = []
+    background = "default"  # tmux selects a colour once, for as many rows as it lasts
+    # -N: the blanks at the ends of rows too, which hold the margin's colour.
+    for line in tmux.run("capture-pane", "-p", "-e", "-N", "-t", target).split("\n"):
+        cells, at = [], 0
+        while at < len(line):
+            if line[at] == "\x1b":
+                end = at + 2
+                while end < len(line) and not ("@" <= line[end] <= "~"):
+                    end += 1
+                if line[end:end + 1] == "m":
+                    background = sgr_background(line[at + 2:end], background)
+                at = end + 1
+                continue
+            cells.append(background)
+            at += 1
+        rows.append(cells)
+    return rows
+
+
+def sgr_background(parameters, background):
+    numbers = [int(n) if n else 0 for n in parameters.split(";")]
+    at = 0
+    while at < len(numbers):
+        n = numbers[at]
+        if n in (0, 49):
+            background = "default"
+        elif 40 <= n <= 47 or 100 <= n <= 107:
+            background = "palette %d" % (n - 40 if n < 100 else n - 92)
+        elif n in (38, 48) and at + 1 < len(numbers):
+            extended = numbers[at + 2:at + 3] if numbers[at + 1] == 5 else numbers[at + 2:at + 5]
+            if n == 48:
+                background = ("palette %d" % extended[0]) if numbers[at + 1] == 5 else "rgb %d %d %d" % tuple(extended)
+            at += 1 + len(extended)
+        at += 1
+    return background
 
 
 def look(tmux, target):
@@ -526,6 +574,46 @@ def dos_machine_logged(run):
                    lambda: all(line in run.read(log) for line in ("DOSBox version", "CONFIG:")))
 
 
+def centred_after_resize(columns, rows):
+    """The screen as drawn in the 80x25 pane, once the pane is larger: the same 80x25 cells in
+    its middle, and nothing but black around them."""
+    def action(run):
+        before = run.wait_for_screen(MENU_SHOWN, "before the resize").area()
+        resize(columns, rows)(run)
+        top, left = (rows - 25) // 2, (columns - 80) // 2
+
+        def middle_as_before(screen):
+            return [row[left:left + 80].rstrip() for row in screen.rows[top:top + 25]] == before
+
+        def margin_black(screen):
+            cells = backgrounds(run.tmux, run.window)
+            for number in range(rows):
+                row = cells[number] if number < len(cells) else []
+                for column in range(columns):
+                    if top <= number < top + 25 and left <= column < left + 80:
+                        continue
+                    if column >= len(row) or row[column] not in BLACK_BACKGROUNDS:
+                        return False
+            return all(not line[:left].strip() and not line[left + 80:].strip()
+                       for line in screen.rows[top:top + 25]) and \
+                all(not line.strip() for line in screen.rows[:top] + screen.rows[top + 25:])
+
+        run.wait_for_screen([size_is(columns, rows), ("the 80x25 screen in the middle", middle_as_before),
+                             ("a black margin", margin_black)], "once the pane was larger")
+    return action
+
+
+def closing_image_centred(columns, rows):
+    top, left = (rows - 25) // 2, (columns - 80) // 2
+    return ("the closing screen in the middle of the pane",
+            lambda s: [row[left:left + 80] for row in s.rows[top:top + 25]] == [r[:80] for r in CLOSING_ROWS])
+
+
+def modes(run, name):
+    """stty -a as recorded, without the terminal's size, which a row may change on purpose."""
+    return re.sub(r"rows \d+; columns \d+;", "", run.read(name))
+
+
 def diff_modes(run, name):
     before = run.read("modes.before").split()
     after = run.read(name).split()
@@ -565,7 +653,7 @@ def run_row(tmux, session, row, base, python):
         os.remove(run.path("gate"))
         run.wait_for_file("finished")
         run.wait_for_screen([shows_anywhere("EXIT=%d" % code)] + row.prompt_back, "with the prompt back")
-        if run.read("modes.after") != run.read("modes.before"):
+        if modes(run, "modes.after") != modes(run, "modes.before"):
             run.fail("stty -a differs:\n" + diff_modes(run, "modes.after"))
         if run.read("nonblock.after").strip() != "0":
             run.fail("the terminal was left non-blocking")
@@ -688,6 +776,12 @@ ROWS = [
               marker_gone()),
          keys("Escape")],
         0, [closing_image(), cursor_at(1, 24), marker_gone()]),
+    # A larger terminal: the screen centred on black, also after a resize; the closing screen
+    # left in the middle, the cursor on its row 24, column 1.
+    Row("centred", ["./start"],
+        [centred_after_resize(LARGE_COLUMNS, LARGE_ROWS), keys("Escape")],
+        0, [closing_image_centred(LARGE_COLUMNS, LARGE_ROWS),
+            cursor_at((LARGE_COLUMNS - 80) // 2 + 1, (LARGE_ROWS - 25) // 2 + 24), marker_gone()]),
     # The viewer run by hand.
     Row("viewer-version", ["./TXTVIEW.EXE", "/VER", "more"], [], 0, TXTVIEW_VERSION + [marker_gone()]),
     Row("viewer-usage", ["./TXTVIEW.EXE", "a", "b", "c"], [], 1,
