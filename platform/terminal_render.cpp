@@ -178,7 +178,9 @@ void PaintCell(Painter& painter, int row, int column, uint8_t ch, uint8_t attrib
   if (!AttributeFits(painter, ch, attribute)) SelectAttribute(painter, attribute);
   const TerminalGlyph& glyph = painter.charset.glyphs[ch];
   UseLineDrawing(painter, glyph.lineDrawing);
+  if (glyph.reverse) painter.out += "\x1b[7m";
   painter.out.append(glyph.bytes, glyph.count);
+  if (glyph.reverse) painter.out += "\x1b[27m";
   // Past the terminal's last column the cursor waits to wrap: its place is no longer known.
   if (++painter.column + painter.columnOffset > painter.terminalColumns) painter.cursorKnown = false;
 }
@@ -201,7 +203,8 @@ bool GapWorthRewriting(const Painter& painter, const ScreenPicture& next, int ro
   for (int gap = painter.column; gap < column; ++gap) {
     const uint8_t* cell = CellAt(next, row, gap);
     const TerminalGlyph& glyph = painter.charset.glyphs[cell[0]];
-    if (glyph.count != 1 || glyph.lineDrawing || !AttributeFits(painter, cell[0], cell[1])) return false;
+    if (glyph.count != 1 || glyph.lineDrawing || glyph.reverse || !AttributeFits(painter, cell[0], cell[1]))
+      return false;
   }
   return true;
 }

@@ -53,6 +53,7 @@ uint32_t LineDrawn(char letter) {
     case 'w': return 0x252C;
     case 'v': return 0x2534;
     case 'n': return 0x253C;
+    case 'a': return 0x2592;  // the checkerboard
     default: ADD_FAILURE() << "line-drawing letter " << letter << " not expected"; return '?';
   }
 }
@@ -88,8 +89,8 @@ void ApplySgr(ModelTerminal& model, const std::vector<int>& n) {
       model.blink = model.reverse = false;
     } else if (code == 5 || code == 25) {
       model.blink = code == 5;
-    } else if (code == 7) {
-      model.reverse = true;
+    } else if (code == 7 || code == 27) {
+      model.reverse = code == 7;
     } else if ((code == 38 || code == 48) && i + 4 < n.size() && n[i + 1] == 2) {
       const std::string rgb = std::to_string(n[i + 2]) + "," + std::to_string(n[i + 3]) + "," + std::to_string(n[i + 4]);
       (code == 38 ? model.fg : model.bg) = rgb;
@@ -172,7 +173,8 @@ void Apply(ModelTerminal& model, const std::string& bytes) {
       ++model.row;
     }
     ModelCell& cell = ModelAt(model, model.column, model.row);
-    cell = ModelCell{glyph, model.reverse ? "reverse" : model.fg, model.reverse ? "reverse" : model.bg, model.blink};
+    // Reverse video shows the foreground colour behind the character, the background in it.
+    cell = ModelCell{glyph, model.reverse ? model.bg : model.fg, model.reverse ? model.fg : model.bg, model.blink};
     ++model.column;
   }
 }
@@ -522,7 +524,12 @@ bool IsSingleLine(uint32_t glyph) {
 void ExpectGlyph(const CharsetCase& charset, uint8_t code, uint32_t shown) {
   const uint32_t point = GlyphCodePoint(code);
   const bool lineOrCorner = code >= 0xB3 && code <= 0xDA;
-  if (charset.bytes == ModelTerminal::Bytes::Utf8 || point < 0x7F ||
+  const bool shade = code >= 0xB0 && code <= 0xB2;
+  if (code == 0xDB && charset.bytes != ModelTerminal::Bytes::Utf8) {
+    EXPECT_EQ(shown, uint32_t{' '}) << "the full block is a blank in reverse video";
+  } else if (shade && charset.terminalDrawsLines && charset.bytes != ModelTerminal::Bytes::Utf8) {
+    EXPECT_EQ(shown, 0x2592u) << "the line-drawing set's checkerboard";
+  } else if (charset.bytes == ModelTerminal::Bytes::Utf8 || point < 0x7F ||
       (charset.bytes == ModelTerminal::Bytes::Latin1 && point >= 0xA0 && point <= 0xFF)) {
     EXPECT_EQ(shown, point) << "the character set's own glyph";
   } else if (lineOrCorner && charset.terminalDrawsLines) {
@@ -598,6 +605,43 @@ TEST(TerminalRender, NoC1BytesFromAnEightBitSet) {
     EXPECT_TRUE((byte >= 0x20 && byte < 0x7F) || byte >= 0xA0) << "code " << code << " as " << int{byte};
   }
   EXPECT_EQ(static_cast<uint8_t>(charset.glyphs[0xCD].bytes[0]), 0xA0) << "KOI8-R's own double horizontal";
+}
+
+// Without the PC's glyphs, the blocks of big letters stay blocks: the full block a blank in
+// reverse video (so in the cell's foreground colour), the shades the line-drawing set's
+// checkerboard where the terminal has one; the half blocks, which it has not, stand-ins.
+TEST(TerminalRender, BlocksWithoutGlyphs) {
+  const struct {
+    const char* name;
+    const char* codeset;
+    ModelTerminal::Bytes bytes;
+    bool terminalDrawsLines;
+    uint32_t shade;
+  } sets[] = {
+      {"ASCII, line-drawing set", "ANSI_X3.4-1968", ModelTerminal::Bytes::Ascii, true, 0x2592},
+      {"ASCII, none", "ANSI_X3.4-1968", ModelTerminal::Bytes::Ascii, false, '.'},
+      {"ISO-8859-1, line-drawing set", "ISO-8859-1", ModelTerminal::Bytes::Latin1, true, 0x2592},
+  };
+  for (const auto& set : sets) {
+    SCOPED_TRACE(set.name);
+    TerminalShape shape = Shape(TerminalColors::Ansi16);
+    shape.charset = CharsetFor(set.codeset, set.terminalDrawsLines ? XtermLines() : LineDrawing{});
+    ScreenPicture next = BlankPicture();
+    SetCell(next, 1, 1, 0xDB, 0x1E);  // yellow on blue
+    SetCell(next, 2, 1, 0xDB, 0x1E);
+    SetCell(next, 3, 1, 0xB0, 0x1E);
+    SetCell(next, 4, 1, 0xDC, 0x1E);
+    SetCell(next, 5, 1, 'x', 0x1E);
+    ModelTerminal model = MakeModel(80, 25);
+    model.bytes = set.bytes;
+    Apply(model, Render(nullptr, next, shape));
+    const ModelCell block{' ', "ansi44", "ansi93", false};
+    EXPECT_EQ(ModelAt(model, 1, 1), block);
+    EXPECT_EQ(ModelAt(model, 2, 1), block);
+    EXPECT_EQ(ModelAt(model, 3, 1), (ModelCell{set.shade, "ansi93", "ansi44", false}));
+    EXPECT_EQ(ModelAt(model, 4, 1), (ModelCell{'#', "ansi93", "ansi44", false}));
+    EXPECT_EQ(ModelAt(model, 5, 1), (ModelCell{'x', "ansi93", "ansi44", false})) << "reverse video ends with the block";
+  }
 }
 
 struct StandInCase {
