@@ -75,8 +75,9 @@ class Tmux:
 class Screen:
     """What a pane shows: its text rows (trailing blanks dropped), cursor and size."""
 
-    def __init__(self, rows, cursor_column, cursor_row, cursor_visible, columns, height):
+    def __init__(self, rows, cursor_column, cursor_row, cursor_visible, columns, height, lines=()):
         self.rows = rows
+        self.lines = lines  # the rows with wrapped ones joined, as they were written
         self.cursor_column = cursor_column  # 1-based, like the console
         self.cursor_row = cursor_row
         self.cursor_visible = cursor_visible
@@ -143,7 +144,8 @@ def look(tmux, target):
     column, row, visible, width, height = (int(fact) for fact in facts)
     rows = [line.rstrip() for line in rows[:height]]
     rows += [""] * (height - len(rows))
-    return Screen(rows, column + 1, row + 1, visible == 1, width, height)
+    lines = tmux.run("capture-pane", "-p", "-J", "-t", target).split("\n")
+    return Screen(rows, column + 1, row + 1, visible == 1, width, height, lines)
 
 
 # ---------------------------------------------------------------------------------------------
@@ -156,6 +158,11 @@ def shows(text):
 
 def shows_anywhere(text):
     return ("'%s' in the pane" % text, lambda s: any(text in row for row in s.rows))
+
+
+def written_anywhere(text):
+    """Text written after what a program left, which may wrap at the pane's edge."""
+    return ("'%s' in the pane" % text, lambda s: any(text in line for line in s.lines))
 
 
 def lacks_anywhere(text):
@@ -652,7 +659,7 @@ def run_row(tmux, session, row, base, python):
         screen = run.wait_for_screen(row.ended + [cursor_visible()], "once the program had ended")
         os.remove(run.path("gate"))
         run.wait_for_file("finished")
-        run.wait_for_screen([shows_anywhere("EXIT=%d" % code)] + row.prompt_back, "with the prompt back")
+        run.wait_for_screen([written_anywhere("EXIT=%d" % code)] + row.prompt_back, "with the prompt back")
         if modes(run, "modes.after") != modes(run, "modes.before"):
             run.fail("stty -a differs:\n" + diff_modes(run, "modes.after"))
         if run.read("nonblock.after").strip() != "0":
