@@ -173,7 +173,6 @@ TEST(ProgramsOnPty, DumbTerminalGetsOneLineAndNoEscape) {
   if (!PtyAvailable()) GTEST_SKIP() << "no pseudo-terminals on this machine";
   const DataFolder folder;
   const std::string library = std::string(SHELL_VECTORS_DIR) + "/vlib/LAST.SHL";
-  const bool haveLibrary = std::ifstream(library).good();
   const std::vector<DumbCase> cases = {
       {"start", "dumb", {START_PROGRAM}, "start: this terminal (TERM=dumb) cannot show the screen; run it in a terminal emulator\r\n", 0},
       {"start, TERM unset", nullptr, {START_PROGRAM}, "start: this terminal (TERM unset) cannot show the screen", 0},
@@ -185,7 +184,6 @@ TEST(ProgramsOnPty, DumbTerminalGetsOneLineAndNoEscape) {
   };
   for (const DumbCase& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.args.size() == 3 && !haveLibrary) continue;  // the vectors are not here
     PtyRun run = StartProgram(folder.path, {c.term, "C.UTF-8"}, c.args);
     const int status = Finish(run);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.exitCode) << status;
