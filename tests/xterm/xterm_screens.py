@@ -479,7 +479,7 @@ def run_rows(arguments, scratch):
     context.pictures = arguments.pictures and os.path.abspath(arguments.pictures)
     context.demo = os.path.join(scratch, "demo")
     context.stripes = os.path.join(scratch, "stripes")
-    shutil.copytree(arguments.demo, context.demo, ignore=shutil.ignore_patterns("CMakeFiles", "*.cmake", "Makefile"))
+    shutil.copytree(arguments.demo, context.demo)
     shutil.copytree(context.demo, context.stripes)
     with open(os.path.join(context.stripes, "BKGND.SHL"), "wb") as background:
         background.write(stripes_background())
