@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "platform/console.h"
+#include "platform/escaped.h"
 #include "platform/farheap.h"
 #include "platform/keyboard.h"
 #include "platform/process.h"
@@ -13,7 +14,6 @@
 #include "platform/stop.h"
 #include "platform/video.h"
 #include "present/text_presenter.h"
-#include "platform/escaped.h"
 #include "tools/commands/command_line.h"
 #include "tools/commands/present_setup.h"
 #include "tools/commands/shlkit_commands.h"
