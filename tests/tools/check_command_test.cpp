@@ -315,12 +315,12 @@ TEST_F(CheckFolder, WarnsWhereAFooterCoversTheBackgroundsRow25) {
        {"{}/BKGND.SHL: warning: row 25, columns 5-7, 9-13" + covers + "menu mode ({}/MENU.SHL)" + belongs}},
       {"UnderThePageNumberAndTheOnePageFooter", std::string(35, ' ') + "X", 2,
        {"{}/BKGND.SHL: warning: row 25, column 36" + covers + "paged mode ({}/QUICK.SHL)" + belongs,
-        "{}/BKGND.SHL: warning: row 25, column 36" + covers + "any key mode ({}/PRODUCTS.SHL, {}/INSTRUCT.SHL)" +
+        "{}/BKGND.SHL: warning: row 25, column 36" + covers + "anykey mode ({}/PRODUCTS.SHL, {}/INSTRUCT.SHL)" +
             belongs}},
       {"AWholeRow", std::string(80, '='), 1,
        {"{}/BKGND.SHL: warning: row 25, columns 5-28, 61-74" + covers + "menu mode ({}/MENU.SHL)" + belongs,
         "{}/BKGND.SHL: warning: row 25, columns 27-53" + covers +
-            "any key mode ({}/PRODUCTS.SHL, {}/INSTRUCT.SHL, {}/QUICK.SHL)" + belongs}},
+            "anykey mode ({}/PRODUCTS.SHL, {}/INSTRUCT.SHL, {}/QUICK.SHL)" + belongs}},
       {"CellsNoFooterWrites", std::string(78, ' ') + "OK", 2, {}},
       {"ColouredBlanksAreBlanks", std::string(80, ' '), 2, {}},
   };

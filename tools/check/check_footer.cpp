@@ -22,7 +22,7 @@ constexpr uint8_t kUnwritten = 0;  // a cell no footer ever leaves: NUL on black
 bool IsBlank(uint8_t ch) { return ch == 0 || ch == ' ' || ch == 0xFF; }
 
 const char* ModeName(int16_t mode) {
-  return mode == TP_MENU ? "menu" : mode == TP_PAGED ? "paged" : "any key";
+  return mode == TP_MENU ? "menu" : mode == TP_PAGED ? "paged" : "anykey";  // as shlkit render --mode names them
 }
 
 int16_t ModeOf(const ShownDocument& document) {
