@@ -5,8 +5,8 @@
 # benchmarks measure the code as it was measured before).
 #
 # Immediate binding (-z now, in "hardening=+all") is left out on purpose: it resolves every
-# symbol before main, which costs start about 40% more instructions at start-up; the package
-# overrides lintian's hardening-no-bindnow with that reason.
+# symbol before main, at every start of these short-lived programs; the package overrides
+# lintian's hardening-no-bindnow with that reason (packaging/lintian-overrides).
 include(CheckPIESupported)
 
 function(textshell_harden)
