@@ -334,6 +334,37 @@ def dos_viewer(folder):
     write(os.path.join(folder, "TXTVIEW.EXE"), DOS_PROGRAM)
 
 
+# The manual's four documents with the PC's box, letter and shade characters (80h and above).
+MANUAL = ("MENU", "QUICK", "INSTRUCT", "PRODUCTS")
+
+
+def manual_with_pc_glyphs(folder):
+    """The documents of the manual hold 8-bit characters; the printer prints into a folder."""
+    os.makedirs(os.path.join(folder, "prints"))
+    write(os.path.join(folder, "MENU.SHL"),
+          ("^CE" + MENU_TITLE + "\n\n1 quick\n4 print\n5 play\nESC leave\n").encode() + b"\xC9\xCD\xBB Gr\x81n^EP\n")
+    for name in MANUAL[1:]:
+        write(os.path.join(folder, name + ".SHL"),
+              name.encode() + b" \xB0\xB1\xB2\xDB \x84\x94\x81 \xC4\xC4\n^EP\nPage two \xAE\xAF\n^EP\n")
+
+
+def printed_as_spooled(run):
+    """Each document of the manual in a file of its own, 0001.txt to 0004.txt in order, holding
+    the stream the print spooler makes of it: the shell's printer bytes, the PC's characters as
+    UTF-8 (their code page 437 glyphs)."""
+    names = ["%04d.txt" % number for number in range(1, len(MANUAL) + 1)]
+    run.wait_until("the manual's files", lambda: sorted(os.listdir(run.path("prints"))) == names)
+    for name, document in zip(names, MANUAL):
+        done = subprocess.run([os.path.abspath(run.programs.shlkit), "print", document + ".SHL", "--out", "-"], cwd=run.folder,
+                              capture_output=True)
+        if done.returncode != 0:
+            run.fail("shlkit print %s.SHL: %s" % (document, done.stderr.decode(errors="replace")))
+        expected = done.stdout.decode("cp437").encode("utf-8")
+        with open(run.path(os.path.join("prints", name)), "rb") as printed:
+            if printed.read() != expected:
+                run.fail("prints/%s is not the spooler's stream of %s.SHL" % (name, document))
+
+
 def dos_game(folder):
     write(os.path.join(folder, "GAME.EXE"), DOS_PROGRAM)
 
@@ -395,11 +426,12 @@ class Row:
 
 
 class Run:
-    def __init__(self, tmux, row, folder, window):
+    def __init__(self, tmux, row, folder, window, programs):
         self.tmux = tmux
         self.row = row
         self.folder = folder
         self.window = window
+        self.programs = programs
 
     def path(self, name):
         return os.path.join(self.folder, name)
@@ -627,7 +659,7 @@ def diff_modes(run, name):
     return "only before: %s\nonly after: %s" % (sorted(set(before) - set(after)), sorted(set(after) - set(before)))
 
 
-def run_row(tmux, session, row, base, python):
+def run_row(tmux, session, row, base, python, programs):
     folder = os.path.join(os.path.dirname(base), row.name)
     shutil.copytree(base, folder, symlinks=True)
     if row.folder_change:
@@ -642,7 +674,7 @@ def run_row(tmux, session, row, base, python):
     shell = ("env -i PATH=%s HOME=%s TERM=tmux-256color PS1='$ ' RESILIENCE_PYTHON=%s%s bash --norc --noprofile"
              % (quote(os.environ.get("PATH", "/usr/bin:/bin")), folder, python, passed_on))
     tmux.run("new-window", "-d", "-t", session, "-n", row.name, "-c", folder, shell)
-    run = Run(tmux, row, folder, window)
+    run = Run(tmux, row, folder, window, programs)
     try:
         tmux.run("resize-window", "-t", window, "-x", str(PANE_COLUMNS), "-y", str(PANE_ROWS))
         run.wait_for_screen([("the prompt", lambda s: s.rows[0].startswith("$")),
@@ -808,6 +840,14 @@ ROWS = [
         0, [closing_image(), cursor_at(1, 24), marker_gone()],
         settings=["CUPS_SERVER=127.0.0.1:%d" % TRICKLING_SERVER.port],
         prompt_back=[closing_image_above(24), row_starts(24, "EXIT=0G SCREEN row 24"), prompt_on_row(25)]),
+    # Printing without a printer: the manual into a folder, a file for each document.
+    Row("print-to-files", ["./start"],
+        [wait(*MENU_SHOWN), keys("4"), wait(shows_anywhere("PRINTING OPTIONS")), keys("1"),
+         wait(shows_anywhere("Prepare your printer")), keys("Enter"), wait(shows_anywhere("PRINTING IS DONE.")),
+         printed_as_spooled, keys("Space"), wait(*MENU_SHOWN), keys("Escape")],
+        0, [closing_image(), cursor_at(1, 24), marker_gone()], manual_with_pc_glyphs,
+        settings=["TEXTSHELL_PRINTER=file:{folder}/prints"],
+        prompt_back=[closing_image_above(24), row_starts(24, "EXIT=0G SCREEN row 24"), prompt_on_row(25)]),
     # A period data folder: the viewer a DOS program, so our own draws the closing screen.
     Row("exec-dos-viewer", ["./start"], [wait(*MENU_SHOWN), keys("Escape")],
         0, [closing_image(), cursor_at(1, 24), marker_gone()], dos_viewer,
@@ -867,7 +907,7 @@ def main():
         for row in rows:
             began = time.monotonic()
             try:
-                run_row(tmux, session, row, base, sys.executable)
+                run_row(tmux, session, row, base, sys.executable, programs)
                 print("PASS %-18s %.1fs" % (row.name, time.monotonic() - began), flush=True)
             except RowFailed as failure:
                 failures += 1
