@@ -75,14 +75,22 @@ class Tmux:
 class Screen:
     """What a pane shows: its text rows (trailing blanks dropped), cursor and size."""
 
-    def __init__(self, rows, cursor_column, cursor_row, cursor_visible, columns, height, lines=()):
+    def __init__(self, rows, cursor_column, cursor_row, cursor_visible, columns, height, read_lines=list):
         self.rows = rows
-        self.lines = lines  # the rows with wrapped ones joined, as they were written
+        self._read_lines = read_lines
+        self._lines = None
         self.cursor_column = cursor_column  # 1-based, like the console
         self.cursor_row = cursor_row
         self.cursor_visible = cursor_visible
         self.columns = columns
         self.height = height
+
+    @property
+    def lines(self):
+        """The rows with wrapped ones joined, as they were written: read when first asked for."""
+        if self._lines is None:
+            self._lines = self._read_lines()
+        return self._lines
 
     def area(self, rows=25, columns=80):
         """The top-left corner that the program draws on."""
@@ -144,8 +152,8 @@ def look(tmux, target):
     column, row, visible, width, height = (int(fact) for fact in facts)
     rows = [line.rstrip() for line in rows[:height]]
     rows += [""] * (height - len(rows))
-    lines = tmux.run("capture-pane", "-p", "-J", "-t", target).split("\n")
-    return Screen(rows, column + 1, row + 1, visible == 1, width, height, lines)
+    return Screen(rows, column + 1, row + 1, visible == 1, width, height,
+                  lambda: tmux.run("capture-pane", "-p", "-J", "-t", target).split("\n"))
 
 
 # ---------------------------------------------------------------------------------------------
