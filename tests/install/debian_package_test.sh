@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # The Debian package, made with cpack from the build folder into a temporary folder: its
-# files, its fields, stripped and hardened programs, and lintian's verdict down to its
-# pedantic and informational tags: none but those the package overrides. Exit 77 (skipped)
-# when cpack, dpkg-deb or lintian is missing.
+# files, its fields, stripped programs, and lintian's verdict. From a hardened build (HARDENED
+# 1: the package's own flags, not a sanitizer build's) also the programs' hardening and
+# lintian down to its pedantic and informational tags: none but those the package overrides.
+# Exit 77 (skipped) when cpack, dpkg-deb or lintian is missing.
 set -euo pipefail
 cpack=$1
 build=$2
+hardened=${3:-1}
 for tool in "$cpack" dpkg-deb lintian readelf; do
   command -v "$tool" >/dev/null || { echo "SKIPPED: $tool is not installed"; exit 77; }
 done
@@ -44,6 +46,7 @@ for program in usr/bin/start usr/bin/txtview usr/bin/shlkit usr/lib/textshell/em
   sections=$(readelf -SW "$file") header=$(readelf -hW "$file") segments=$(readelf -lW "$file")
   symbols=$(readelf --dyn-syms -W "$file") dynamic=$(readelf -dW "$file")
   ! grep -qE '\.(symtab|debug_info|comment)' <<< "$sections" || fail "/$program is not stripped"
+  [ "$hardened" = 1 ] || continue
   # Debian's default hardening: position-independent, read-only relocations, the stack
   # protector and the fortified calls; immediate binding left out on purpose.
   grep -qE 'Type: +DYN' <<< "$header" || fail "/$program is not position-independent"
@@ -55,6 +58,11 @@ done
 zcat "$work/root/usr/share/doc/textshell/changelog.gz" | head -1 | grep -q "^textshell ($(field Version)) " ||
   fail "the changelog's first entry is not of version $(field Version)"
 
+if [ "$hardened" != 1 ]; then
+  lintian --fail-on error "$deb" > "$work/lintian.log" 2>&1 || { cat "$work/lintian.log"; fail "lintian found errors"; }
+  echo "Debian package of a build without the package's hardening: all checks but those passed"
+  exit 0
+fi
 # Every tag, to the pedantic and informational ones (an unused override among them): none.
 lintian -I --pedantic "$deb" 2>&1 | grep -v '^running with root privileges' > "$work/lintian.log" || true
 [ ! -s "$work/lintian.log" ] || { cat "$work/lintian.log"; fail "lintian shows tags the package does not override"; }
