@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -127,6 +128,7 @@ uint8_t SpoolerStatus() {
   if (!CupsAvailable()) return kStatusNoSpooler;
   int answer[2];
   if (pipe2(answer, O_CLOEXEC) != 0) return AskStatus();
+  const pid_t parent = getpid();
   const pid_t child = fork();
   if (child < 0) {
     close(answer[0]);
@@ -134,6 +136,10 @@ uint8_t SpoolerStatus() {
     return AskStatus();
   }
   if (child == 0) {
+    // Only the parent bounds the question: the child ends with it, however it ends, even when
+    // it ended before the child could ask the kernel for that.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(0);
     close(answer[0]);
     // The program's handlers would hand the terminal back on a Ctrl-C or Ctrl-Z meant for it;
     // the child only asks, so it takes signals as they come.

@@ -512,6 +512,11 @@ const CharsetCase kCharsets[] = {
     {"ANSI_X3.4-1968", ModelTerminal::Bytes::Ascii, false},
     // Its characters beyond ASCII take two bytes: none of them can stand for a glyph.
     {"EUC-JP", ModelTerminal::Bytes::Ascii, true},
+    // A locale's name may carry a conversion's suffix: the set is the one before it, and the
+    // '?' that transliteration makes of a missing glyph never stands for it.
+    {"ISO-8859-1//TRANSLIT", ModelTerminal::Bytes::Latin1, true},
+    {"ANSI_X3.4-1968//TRANSLIT", ModelTerminal::Bytes::Ascii, true},
+    {"ISO-8859-1//TRANSLIT//IGNORE", ModelTerminal::Bytes::Latin1, false},
 };
 
 bool IsSingleLine(uint32_t glyph) {
@@ -536,6 +541,9 @@ void ExpectGlyph(const CharsetCase& charset, uint8_t code, uint32_t shown) {
     EXPECT_TRUE(IsSingleLine(shown)) << "drawn with the line-drawing set: U+" << std::hex << shown;
   } else {
     EXPECT_TRUE(shown >= 0x20 && shown < 0x7F) << "an ASCII stand-in: U+" << std::hex << shown;
+    if (shown == '?') {
+      EXPECT_EQ(AsciiStandIn(code), '?') << "a conversion's '?', not a stand-in";
+    }
   }
 }
 

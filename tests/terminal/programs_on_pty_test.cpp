@@ -2,6 +2,7 @@
 // have: what reaches the terminal is checked byte by byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -127,6 +128,22 @@ TEST(ProgramsOnPty, Latin1LocaleGetsItsOwnLettersAndNoC1Byte) {
   }
   ExpectNoStrayControls(output);
   EXPECT_NE(output.find('\xE9'), std::string::npos) << "e acute (PC 82h) as Latin-1's own E9h";
+}
+
+// A locale's codeset with a conversion's suffix: the set is the one before "//", and the '?'
+// that transliteration gives for a missing glyph never stands in for lines and blocks.
+TEST(ProgramsOnPty, CodesetSuffixGivesNoQuestionMarks) {
+  if (!PtyAvailable()) GTEST_SKIP() << "no pseudo-terminals on this machine";
+  const DataFolder folder;
+  const auto questionMarks = [](const std::string& output) { return std::count(output.begin(), output.end(), '?'); };
+  const std::string plain = MenuAsPainted(folder, {"xterm", "C"});
+  for (const char* language : {"en_US.ISO-8859-1//TRANSLIT", "C.ANSI_X3.4-1968//TRANSLIT"}) {
+    SCOPED_TRACE(language);
+    const std::string output = MenuAsPainted(folder, {"xterm", language});
+    ASSERT_NE(output.find("MENU OF THE TEST"), std::string::npos);
+    EXPECT_LE(questionMarks(output), questionMarks(plain)) << "no more than the C locale's stand-ins and sequences";
+    ExpectNoStrayControls(output);
+  }
 }
 
 // The xterm entry nearest each VGA colour, worked out by hand from the palette's cube and greys.

@@ -398,6 +398,7 @@ shift
 trap : INT
 ulimit -c 0  # Ctrl-\ ends the program; no core file wanted
 stty -a > modes.before
+stty -g > modes.saved
 # Fill the whole pane with the marker, so that anything left of it afterwards shows.
 read -r rows columns < <(stty size)
 line=$(printf "%${columns}s" "" | tr ' ' '@')
@@ -409,6 +410,8 @@ exec 3>&2 2> wrapper.log
 # Each note appears whole (written aside, then renamed): the test reads it as soon as it exists.
 bash -c 'echo $$ > program.pid.part && mv program.pid.part program.pid; exec "$@"' program "$@" 2>&3
 rc=$?
+# SIGKILL cannot be caught: for those rows the wrapper gives the terminal back itself.
+if [ -n "${RESILIENCE_KILLED:-}" ]; then stty "$(cat modes.saved)"; printf '\033[?25h\033[0m'; fi
 echo "$rc" > program.rc.part && mv program.rc.part program.rc
 while [ -e gate ]; do sleep 0.05; done
 echo "EXIT=$rc"
@@ -586,6 +589,41 @@ class TricklingServer:
 
 
 TRICKLING_SERVER = TricklingServer()
+
+
+def process_facts(pid):
+    """(parent pid, start time, state) of a process, or None when there is none."""
+    try:
+        with open("/proc/%s/stat" % pid) as stat:
+            fields = stat.read().rsplit(")", 1)[1].split()
+        return fields[1], fields[19], fields[0]
+    except (OSError, IndexError):
+        return None
+
+
+def readiness_child_noted(run):
+    """The printer check has forked its readiness child: its pid and start time are noted, so
+    that a later process of the same pid is not taken for it."""
+    parent = run.read("program.pid").strip()
+
+    def found():
+        for entry in os.listdir("/proc"):
+            facts = process_facts(entry) if entry.isdigit() else None
+            if facts is not None and facts[0] == parent:
+                run.readiness_child = (entry, facts[1])
+                return True
+        return False
+    run.wait_until("the readiness child of %s" % parent, found)
+
+
+def readiness_child_gone(run):
+    """One second after its parent was ended, the readiness child has ended too."""
+    time.sleep(1)
+    pid, started = run.readiness_child
+    facts = process_facts(pid)
+    if facts is not None and facts[1] == started and facts[2] != "Z":
+        os.kill(int(pid), signal.SIGKILL)
+        run.fail("the readiness child %s still runs (state %s, parent %s)" % (pid, facts[2], facts[0]))
 
 
 def resize(columns, rows):
@@ -856,6 +894,18 @@ ROWS = [
         0, [closing_image(), cursor_at(1, 24), marker_gone()], manual_with_pc_glyphs,
         settings=["TEXTSHELL_PRINTER=file:{folder}/prints"],
         prompt_back=[closing_image_above(24), row_starts(24, "EXIT=0G SCREEN row 24"), prompt_on_row(25)]),
+] + [
+    # However the shell ends during the printer's readiness check, the child that asks the
+    # trickling server ends with it.
+    Row("readiness-" + name, ["./start"],
+        [wait(*MENU_SHOWN), keys("4"), wait(shows_anywhere("PRINTING OPTIONS")), keys("1"),
+         wait(shows_anywhere("Prepare your printer")), keys("Enter"), readiness_child_noted,
+         send_signal(getattr(signal, "SIG" + name)), readiness_child_gone],
+        128 + getattr(signal, "SIG" + name), [marker_gone()],
+        settings=["CUPS_SERVER=127.0.0.1:%d" % TRICKLING_SERVER.port]
+        + (["RESILIENCE_KILLED=1"] if name == "KILL" else []))
+    for name in ("TERM", "HUP", "KILL")
+] + [
     # A period data folder: the viewer a DOS program, so our own draws the closing screen.
     Row("exec-dos-viewer", ["./start"], [wait(*MENU_SHOWN), keys("Escape")],
         0, [closing_image(), cursor_at(1, 24), marker_gone()], dos_viewer,

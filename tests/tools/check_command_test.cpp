@@ -352,6 +352,7 @@ struct DosFolderCase {
   bool dosMachine;                     // a dosbox on PATH
   int exitCode;
   std::vector<std::string> findings;   // the folder written as {}
+  const char* settingsFile = nullptr;  // the DOS machine's settings, written in the folder under this name
 };
 
 TEST_F(CheckFolder, DosProgramsAreNamedAndNeedTheDosMachine) {
@@ -360,6 +361,12 @@ TEST_F(CheckFolder, DosProgramsAreNamedAndNeedTheDosMachine) {
   const std::string note = ": note: a DOS program: the shell starts it on the DOS machine (dosbox), with the data "
                            "folder as drive C";
   const std::string noMachine = ": warning: no DOS machine is installed to run it: install the dosbox package";
+  const auto device = [](const std::string& name) {
+    return ": error: a DOS program named after the DOS device " + name +
+           ", which DOS opens instead of the file: the shell cannot start it (rename it and NAME.SHL)";
+  };
+  const std::string settings = ": warning: settings for the DOS machine, which it does not read from the data "
+                               "folder: carry the ones wanted into your own (see README)";
   const std::vector<DosFolderCase> table = {
       {"MzGameWithDosMachine", "GAME", mz, "", true, 0, {"{}/GAME.EXE" + note}},
       {"ComImageGameWithDosMachine", "GAME", comImage, "", true, 0, {"{}/GAME.EXE" + note}},
@@ -372,6 +379,14 @@ TEST_F(CheckFolder, DosProgramsAreNamedAndNeedTheDosMachine) {
       {"DosViewer", "GAME", "", mz, false, 0,
        {"{}/TXTVIEW.EXE: note: a DOS program: start runs the txtview beside it instead (the DOS machine, dosbox, when "
         "there is none)"}},
+      {"GameNamedAfterTheConsole", "CON", mz, "", true, 1, {"{}/CON.EXE" + device("CON")}},
+      {"GameNamedAfterAPrinterPort", "lpt1", comImage, "", true, 1, {"{}/lpt1.EXE" + device("LPT1")}},
+      {"GameNamedAfterTheClock", "Clock$", mz, "", true, 1, {"{}/Clock$.EXE" + device("CLOCK$")}},
+      {"NativeGameNamedAfterADevice", "NUL", "", "", true, 0, {}},
+      {"DosMachineSettingsInTheFolder", "GAME", mz, "", true, 0, {"{}/GAME.EXE" + note, "{}/dosbox.conf" + settings},
+       "dosbox.conf"},
+      {"DosMachineSettingsInCapitals", "GAME", mz, "", true, 0, {"{}/GAME.EXE" + note, "{}/DOSBOX.CONF" + settings},
+       "DOSBOX.CONF"},
   };
   const std::string machineFolder = MakeTestFolder();
   const std::string emptyFolder = MakeTestFolder();
@@ -386,10 +401,12 @@ TEST_F(CheckFolder, DosProgramsAreNamedAndNeedTheDosMachine) {
     else Executable(game);
     if (!c.viewerBytes.empty()) chmod(WriteTestFile(folder, "TXTVIEW.EXE", c.viewerBytes).c_str(), 0644);
     else Executable("TXTVIEW.EXE");
+    if (c.settingsFile != nullptr) WriteTestFile(folder, c.settingsFile, "[serial]\nserial1=modem listenport:23\n");
     setenv("PATH", (c.dosMachine ? machineFolder : emptyFolder).c_str(), 1);
     const ToolResult result = Check();
     setenv("PATH", savedPath.c_str(), 1);
     std::remove((folder + "/" + game).c_str());
+    if (c.settingsFile != nullptr) std::remove((folder + "/" + c.settingsFile).c_str());
     EXPECT_EQ(result.exitCode, c.exitCode) << result.out;
     std::string expected;
     for (std::string line : c.findings) {

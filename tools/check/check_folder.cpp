@@ -20,6 +20,8 @@
 namespace {
 
 constexpr size_t kLongestGameName = 8;
+// What the DOS machine would read from the folder it runs in, were it let.
+constexpr char kDosMachineSettings[] = "dosbox.conf";
 
 std::string Join(const std::string& folder, const std::string& name) {
   if (folder.empty()) return name;
@@ -56,6 +58,12 @@ void CheckDosProgram(const std::string& found, const std::string& name, bool isV
     AddFileFinding(report, found, Severity::Error,
                    "a DOS program whose name is not a DOS program's (up to 8 letters or digits, then .EXE or .COM): "
                    "the shell cannot start it");
+    return;
+  }
+  if (const std::string device = DosDeviceNamed(name); !device.empty()) {
+    AddFileFinding(report, found, Severity::Error,
+                   "a DOS program named after the DOS device " + device +
+                       ", which DOS opens instead of the file: the shell cannot start it (rename it and NAME.SHL)");
     return;
   }
   AddFileFinding(report, found, Severity::Note,
@@ -181,4 +189,8 @@ void CheckFolder(const std::string& folder, CheckReport& report) {
   if (gameNamed) CheckProgram(folder, gameName + kGameProgramEnding, "the game", report);
   CheckProgram(folder, kViewerProgram, "the closing screen's viewer", report);
   CheckClosingScreen(folder, report);
+  if (const std::string settings = FindFile(folder, kDosMachineSettings); !settings.empty())
+    AddFileFinding(report, settings, Severity::Warning,
+                   "settings for the DOS machine, which it does not read from the data folder: carry the ones "
+                   "wanted into your own (see README)");
 }

@@ -1,6 +1,7 @@
 // shlkit show: a document in the terminal as the shell shows it, by the shell's own
 // TextPresenter, drawn again whenever the document or its background changes on disk.
 #include <cstdio>
+#include <fcntl.h>
 #include <string>
 #include <unistd.h>
 
@@ -188,6 +189,15 @@ bool PresentOnce(const ShowRequest& request, int& page) {
   return WaitForEscapeOrChange();
 }
 
+// Keys come from the terminal on the input; without one, the wait for a key would never end.
+bool TerminalForKeys() {
+  if (!isatty(STDIN_FILENO)) return false;
+  const int terminal = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (terminal < 0) return false;
+  close(terminal);
+  return true;
+}
+
 }  // namespace
 
 int CmdShow(int argc, char** argv) {
@@ -198,6 +208,10 @@ int CmdShow(int argc, char** argv) {
   TextDocument document;
   if (!LoadFiles(request, document)) return kExitBadInput;
   FreeFiles(document);
+  if (!TerminalForKeys()) {
+    std::fprintf(stderr, "%s: no terminal to read keys from\n", kShowCommand.path);
+    return kExitBadInput;
+  }
 
   PlatformStart(ShowBackend());
   ConsoleCursorHidden();  // as the shell shows its pages; the program's exit shows it again
