@@ -16,7 +16,14 @@ constexpr int kFirstLine = 0xB3;
 constexpr char kLineLetters[] = "xuuukkuxkjjjkmvwtqnttmlvwtqnvvwwmmllnnjl";
 static_assert(sizeof kLineLetters - 1 == 0xDA - 0xB3 + 1);
 
+// The light, medium and dark shades, B0h to B2h, are all the line-drawing set's checkerboard.
+constexpr uint8_t kFirstShade = 0xB0;
+constexpr uint8_t kLastShade = 0xB2;
+constexpr char kCheckerboardLetter = 'a';
+constexpr uint8_t kFullBlock = 0xDB;
+
 char LineLetter(uint8_t code) {
+  if (code >= kFirstShade && code <= kLastShade) return kCheckerboardLetter;
   const int index = code - kFirstLine;
   return index >= 0 && index < static_cast<int>(sizeof kLineLetters - 1) ? kLineLetters[index] : '\0';
 }
@@ -109,6 +116,9 @@ TerminalCharset CharsetFor(const char* codesetAsNamed, const LineDrawing& lines)
       charset.glyphs[index] = OneByte(static_cast<char>(GlyphCodePoint(code)));
     } else if (convert != reinterpret_cast<iconv_t>(-1) && OwnByte(convert, code, byte)) {
       charset.glyphs[index] = OneByte(byte);
+    } else if (code == kFullBlock) {
+      charset.glyphs[index] = OneByte(' ');
+      charset.glyphs[index].reverse = true;
     } else if (LineLetter(code) != '\0' && LineDrawingByte(lines, LineLetter(code), byte)) {
       charset.glyphs[index] = OneByte(byte, true);
       usesLineDrawing = true;

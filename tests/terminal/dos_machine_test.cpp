@@ -7,6 +7,7 @@
 #include <cctype>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -35,7 +36,7 @@ struct DataFolder {
     for (const char* name : {"QUICK.SHL", "INSTRUCT.SHL", "PRODUCTS.SHL", "ORDER.SHL"}) Write(name, "^CEDOCUMENT^EP\n");
     Write("NAME.SHL", "GAME");
   }
-  ~DataFolder() { std::system(("rm -rf '" + path + "'").c_str()); }
+  ~DataFolder() { std::filesystem::remove_all(path); }
   void Write(const std::string& name, const std::string& bytes) const {
     std::ofstream(path + "/" + name, std::ios::binary) << bytes;
   }

@@ -155,8 +155,10 @@ class CheckFolder : public ::testing::Test {
  protected:
   void SetUp() override {
     folder = MakeTestFolder();
+    // Row 25 blank: it belongs to the footer.
     std::string cells;
-    for (int i = 0; i < 2000; ++i) cells += std::string("\xB0\x17", 2);
+    for (int i = 0; i < 1920; ++i) cells += std::string("\xB0\x17", 2);
+    for (int i = 0; i < 80; ++i) cells += std::string(" \x17", 2);
     background = ScreenImageFile(cells);
     WriteTestFile(folder, "BKGND.SHL", background);
     for (const char* name : {"MENU.SHL", "PRODUCTS.SHL", "INSTRUCT.SHL", "QUICK.SHL", "ORDER.SHL"})
@@ -291,6 +293,52 @@ TEST_F(CheckFolder, ReportsWhatWouldStopTheShellOrTheViewer) {
     SCOPED_TRACE("no library");
     std::remove((folder + "/LAST.SHL").c_str());
     expectOnly("{}/LAST.SHL: error: missing: the viewer stops with \"TXTVIEW ERROR : Error openning file.\"");
+  }
+}
+
+// Row 25 of the background under the footers: each mode's footer that covers anything but
+// blanks there is named with the columns it covers. The menu's footer writes columns 5-28 and
+// 61-74; the paged one 5-23, "Page 2 of 2" at 35-45 and 60-74; the one-page one ("Press any
+// key to continue.", centred) 27-53.
+struct FooterCase {
+  const char* name;
+  std::string row25;   // from column 1, blanks after it
+  int quickPages;      // QUICK.SHL's pages; the other documents have one
+  std::vector<std::string> findings;  // the folder written as {}
+};
+
+TEST_F(CheckFolder, WarnsWhereAFooterCoversTheBackgroundsRow25) {
+  const std::string covers = ": not blank, and the footer of the ";
+  const std::string belongs = " is written over it; row 25 belongs to the footer";
+  const std::vector<FooterCase> table = {
+      {"StatusLineUnderTheMenusFooter", "Status: ready", 1,
+       {"{}/BKGND.SHL: warning: row 25, columns 5-7, 9-13" + covers + "menu mode ({}/MENU.SHL)" + belongs}},
+      {"UnderThePageNumberAndTheOnePageFooter", std::string(35, ' ') + "X", 2,
+       {"{}/BKGND.SHL: warning: row 25, column 36" + covers + "paged mode ({}/QUICK.SHL)" + belongs,
+        "{}/BKGND.SHL: warning: row 25, column 36" + covers + "anykey mode ({}/PRODUCTS.SHL, {}/INSTRUCT.SHL)" +
+            belongs}},
+      {"AWholeRow", std::string(80, '='), 1,
+       {"{}/BKGND.SHL: warning: row 25, columns 5-28, 61-74" + covers + "menu mode ({}/MENU.SHL)" + belongs,
+        "{}/BKGND.SHL: warning: row 25, columns 27-53" + covers +
+            "anykey mode ({}/PRODUCTS.SHL, {}/INSTRUCT.SHL, {}/QUICK.SHL)" + belongs}},
+      {"CellsNoFooterWrites", std::string(78, ' ') + "OK", 2, {}},
+      {"ColouredBlanksAreBlanks", std::string(80, ' '), 2, {}},
+  };
+  for (const FooterCase& c : table) {
+    SCOPED_TRACE(c.name);
+    std::string cells = background.substr(7, 1920 * 2);
+    const std::string row = c.row25 + std::string(80 - c.row25.size(), ' ');
+    for (const char ch : row) cells += std::string(1, ch) + "\x4E";
+    WriteTestFile(folder, "BKGND.SHL", ScreenImageFile(cells));
+    WriteTestFile(folder, "QUICK.SHL", Repeat("Some text\r\n^EP\r\n", c.quickPages));
+    const ToolResult result = Check();
+    EXPECT_EQ(result.exitCode, 0) << result.out;
+    std::string expected;
+    for (std::string line : c.findings) {
+      for (size_t at = line.find("{}"); at != std::string::npos; at = line.find("{}")) line.replace(at, 2, folder);
+      expected += line + "\n";
+    }
+    EXPECT_EQ(result.out, expected);
   }
 }
 

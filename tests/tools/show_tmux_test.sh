@@ -83,6 +83,8 @@ t kill-session -t nokeys
 t -u new-session -d -s show -x 80 -y 25 \
   "env LANG=C.UTF-8 TERM=tmux-256color $shlkit show doc.shl --background bg.scn; echo \$? > rc; sleep 60"
 expect 1
+cursor() { t display -p -t show '#{cursor_flag}'; }
+[ "$(cursor)" = 0 ] || fail "the cursor is shown on a page, as start never does"
 t send-keys -t show PageDown
 expect 2
 t send-keys -t show Down
@@ -162,4 +164,5 @@ alive "the last rewrite"
 t send-keys -t show Escape
 for _ in $(seq 1 50); do [ -s rc ] && break; sleep 0.1; done
 [ "$(cat rc 2>/dev/null)" = 0 ] || fail "ESC did not end it with exit code 0"
+[ "$(cursor)" = 1 ] || fail "the cursor is not given back at the end"
 echo "shlkit show under tmux: all checks passed"

@@ -11,7 +11,9 @@
 #include "platform/files.h"
 #include "shell/data_files.h"
 #include "tools/check/check_document.h"
+#include "tools/check/check_footer.h"
 #include "tools/check/check_load.h"
+#include "tools/check/check_text.h"
 #include "tools/screen/screen_image.h"
 #include "viewer/viewer_messages.h"
 
@@ -154,6 +156,9 @@ void CheckFolder(const std::string& folder, CheckReport& report) {
   const std::vector<ShellLoad> loads = LoadLikeTheShell(paths);
   bool gameNamed = false;
   std::string gameName;
+  std::string backgroundFile;
+  const std::string* background = nullptr;
+  std::vector<ShownDocument> shown;
   for (size_t i = 0; i < paths.size(); ++i) {
     const ShellLoad& load = loads[i];
     const std::string& name = names[i];
@@ -168,13 +173,19 @@ void CheckFolder(const std::string& folder, CheckReport& report) {
     }
     if (name == kBackgroundFile) {
       CheckBackground(paths[i], load, report);
+      backgroundFile = paths[i];
+      background = &load.bytes;
     } else if (name == kGameNameFile) {
       gameNamed = CheckGameName(paths[i], load, report);
       gameName = load.bytes;
     } else {
-      CheckDocument(paths[i], load.bytes, RoleOfDocument(name), report);
+      const DocumentRole role = RoleOfDocument(name);
+      CheckDocument(paths[i], load.bytes, role, report);
+      if (role != DocumentRole::Printed && !load.bytes.empty())
+        shown.push_back(ShownDocument{paths[i], role == DocumentRole::Menu, PrepareLikeTheShell(load.bytes).pageEnds.size()});
     }
   }
+  if (background != nullptr) CheckFooterRow(backgroundFile, *background, shown, report);
   if (gameNamed) CheckProgram(folder, gameName + kGameProgramEnding, "the game", report);
   CheckProgram(folder, kViewerProgram, "the closing screen's viewer", report);
   CheckClosingScreen(folder, report);

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "loader/byte_streams.h"
+#include "platform/escaped.h"
 #include "shell/data_files.h"
-#include "shell/escaped.h"
 #include "tools/commands/command_line.h"
 #include "tools/encode/convert_utf8.h"
 #include "tools/screen/screen_ansi.h"

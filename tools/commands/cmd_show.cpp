@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "platform/console.h"
+#include "platform/escaped.h"
 #include "platform/farheap.h"
 #include "platform/keyboard.h"
 #include "platform/process.h"
@@ -14,7 +15,6 @@
 #include "platform/stop.h"
 #include "platform/video.h"
 #include "present/text_presenter.h"
-#include "shell/escaped.h"
 #include "tools/commands/command_line.h"
 #include "tools/commands/present_setup.h"
 #include "tools/commands/shlkit_commands.h"
@@ -214,6 +214,7 @@ int CmdShow(int argc, char** argv) {
   }
 
   PlatformStart(ShowBackend());
+  ConsoleCursorHidden();  // as the shell shows its pages; the program's exit shows it again
   int code = kExitDone;
   try {
     int page = 1;
