@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/escaped.h"
 #include "platform/files.h"
 #include "shell/data_files.h"
-#include "shell/escaped.h"
 #include "tools/commands/command_line.h"
 #include "tools/commands/shlkit_commands.h"
 #include "tools/commands/shlkit_io.h"
