@@ -2,7 +2,8 @@
 # strings checked, fortified C library calls, read-only relocations, position-independent
 # executables. The package and the default builds get it; sanitizer, fuzzing and benchmark
 # builds keep their own flags (the sanitizers and libFuzzer bring their own checks, and the
-# benchmarks measure the code as it was measured before).
+# benchmarks measure the code as it was measured before), and so does the web build: WebAssembly
+# in the browser has no stack protector, fortified C library or ELF relocations to harden.
 #
 # Immediate binding (-z now, in "hardening=+all") is left out on purpose: it resolves every
 # symbol before main, at every start of these short-lived programs; the package overrides

@@ -94,7 +94,7 @@ struct MemoryOutput {
     const uint32_t back = ((r - start - 1) & kRingMask) + 1;  // 1 to 4096 places
     if (count >= back) [[likely]] {
       const uint8_t* from = next - back;
-      if (back >= length && spillCovered && spillEnd - next >= Spill) [[likely]] {
+      if (back >= length && spillCovered && spillEnd - next >= static_cast<std::ptrdiff_t>(Spill)) [[likely]] {
         // Whole words, whatever the length: the copy's own bytes in them are read from before
         // it (back >= length), so no word needs one written by an earlier word.
         for (uint32_t k = 0; k < Spill; k += 8) {

@@ -3,7 +3,9 @@
 # prints their medians, then counts instructions under callgrind: per output byte for both
 # decoders (through bench/decode_driver), and for `start` from exec to its first menu frame on
 # the demo's data, with its peak resident memory; last, key to screen for `start` in a
-# pseudo-terminal (bench/key_to_screen).
+# pseudo-terminal (bench/key_to_screen). Then the web page (scripts/build-web.sh builds the
+# demo's site): its transfer size, navigation to the first menu frame and key to screen in
+# headless Chromium (bench/web_page.mjs).
 #
 #   scripts/bench.sh [repetitions]        (default 9)
 #
@@ -80,3 +82,9 @@ echo "C++ hello world: $hello_rss KB peak resident memory"
 echo
 echo "== Key to screen: PgDn in the instructions, start in a pseudo-terminal (load $(cut -d' ' -f1-3 /proc/loadavg))"
 "$build/bin/key_to_screen" "$start" "$demo" 1000
+
+# The demo as a web page, in headless Chromium over a private server on 127.0.0.1.
+echo
+scripts/build-web.sh >/dev/null
+echo "== The web page: the demo's site in headless Chromium (load $(cut -d' ' -f1-3 /proc/loadavg))"
+node bench/web_page.mjs build-web/site build-web/npm 9 200

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Installs, as root, the Debian packages that one purpose needs and that are missing.
-#   scripts/install-deps.sh run|test|fuzz|bench
+#   scripts/install-deps.sh run|test|fuzz|bench|web
 #     run    build the programs and the demo, and run them (shlkit gets PNG output only where
 #            libansilove and libpng happen to be installed)
 #     test   everything the tests use, PNG output and the print spooler's CUPS server included
 #     fuzz   the libFuzzer harnesses, built with clang
 #     bench  the benchmarks, and callgrind and GNU time for the counts
+#     web    the web build (scripts/build-web.sh): Emscripten, node and npm for the page's
+#            terminal, the font and its subsetter, and chromium for the web tests
 # Every purpose builds the platform, whose calls into libcups and libtinfo are typed from their
 # headers (the libraries themselves are loaded at run time, not linked).
 set -euo pipefail
@@ -25,8 +27,13 @@ case "${1:-}" in
     ) ;;
   fuzz) packages=("${build[@]}" clang libclang-rt-14-dev) ;;
   bench) packages=("${build[@]}" libbenchmark-dev valgrind time) ;;
+  web)
+    packages=("${build[@]}" emscripten chromium fonts-dejavu-core fonttools python3-brotli python3)
+    # A node and npm of another origin (NodeSource's, say) serve as well as Debian's.
+    command -v node >/dev/null || packages+=(nodejs)
+    command -v npm >/dev/null || packages+=(npm) ;;
   *)
-    echo "usage: scripts/install-deps.sh run|test|fuzz|bench" >&2
+    echo "usage: scripts/install-deps.sh run|test|fuzz|bench|web" >&2
     exit 2 ;;
 esac
 missing=()

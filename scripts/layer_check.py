@@ -11,7 +11,7 @@ root; <...> when it names a file of the tree) is judged by the top folder of bot
   shell/     includes nothing from viewer/ or tools/
   tools/     may include anything
 
-Within platform/, the backends (terminal*, spooler*, dos_* and headless*: the device behind
+Within platform/, the backends (terminal*, spooler*, dos_*, headless* and web_*: the device behind
 the services and what decides how it starts a program) include no service header: video.h,
 console.h, keyboard.h, files.h, farheap.h, printer.h or process.h. No platform/ file names
 our viewer or the DOS program it stands in for (the word txtview in any letter case, comments
@@ -52,7 +52,7 @@ FORBIDDEN = {
     "shell": ({"viewer", "tools"}, "shell/ includes nothing from viewer/ or tools/"),
 }
 
-BACKEND_FILES = ["platform/terminal*", "platform/spooler*", "platform/dos_*", "platform/headless*"]
+BACKEND_FILES = ["platform/terminal*", "platform/spooler*", "platform/dos_*", "platform/headless*", "platform/web_*"]
 SERVICE_HEADERS = {f"platform/{name}.h" for name in
                    ("video", "console", "keyboard", "files", "farheap", "printer", "process")}
 BACKEND_RULE = "a backend includes no service header"

@@ -1,13 +1,12 @@
 // Emberfall: the little game that the demo's shell starts. It shows the arguments it was
 // given and a few seconds of fire, then leaves the terminal as it found it.
+#include "demo/game/emberfall.h"
+
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 
 #include "demo/game/fire.h"
-#include "platform/start.h"
-#include "platform/terminal_backend.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/process.h"
@@ -65,18 +64,15 @@ bool KeyPressed() {
   return true;
 }
 
-// Without a terminal there is nothing to watch: the arguments alone, as plain lines.
+}  // namespace
+
 int ReportArguments(int argc, char** argv) {
   std::printf("Emberfall was started as %s with %s:\n", argv[0], ArgumentCount(argc - 1).c_str());
   for (int i = 1; i < argc; ++i) std::printf("%d: %s\n", i, argv[i]);
   return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return ReportArguments(argc, argv);
-  PlatformStart(TerminalBackend());
+void PlayEmberfall(int argc, char** argv) {
   VideoSetMode3();
   ConsoleCursorHidden();
   DrawArguments(argc, argv);

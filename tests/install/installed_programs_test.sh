@@ -85,6 +85,15 @@ for name in DEMO.EXE TXTVIEW.EXE; do
 done
 expect_output 0 "shlkit check: 0 errors, 0 warnings" shlkit check "$work/demo"
 
+# The web runtime, when scripts/build-web.sh built it, lies where the installed shlkit web
+# finds it; without it, shlkit web says how to build it.
+if [ -f "$source/build-web/runtime/index.html" ]; then
+  expect_output 0 "$work/site: a static site of $work/demo; serve it and open index.html" shlkit web "$work/demo" "$work/site"
+  [ -f "$work/site/site.json" ] && [ -f "$work/site/wasm/textshell.wasm" ] || fail "shlkit web wrote no site"
+else
+  expect_output 1 "shlkit web: no web runtime (build it with scripts/build-web.sh)" shlkit web "$work/demo" "$work/site"
+fi
+
 # Names reach the terminal escaped, never through echo: bytes 00h-1Fh and 7Fh as \xNN.
 expect_output 0 'demo folder ready: cd td\x1B]0;T\x07 && start' textshell-demo $'td\e]0;T\a'
 expect_output 0 'demo folder ready: cd td\cX && start' textshell-demo 'td\cX'

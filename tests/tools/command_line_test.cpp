@@ -196,6 +196,9 @@ std::vector<CommandRow> Rows() {
       {.command = {"init"}, .operands = {"NEWDIR"}, .lastOperand = "DIR", .outputs = {"NEWDIR"}},
       {.command = {"convert"}, .operands = {"doc.txt", "OUT.shl"}, .lastOperand = "OUT", .outputs = {"OUT.shl"},
        .dashed = {0, 1}},
+      // A file for DIR is refused before the web runtime is looked for, wherever this shlkit is.
+      {.command = {"web"}, .operands = {"doc.txt", "OUT.site"}, .lastOperand = "OUT", .options = {"--game", "g.mjs"},
+       .exitCode = 1},
   };
 }
 

@@ -15,6 +15,7 @@ extern const CommandTable kScreenCommand;
 extern const CommandTable kCheckCommand;
 extern const CommandTable kInitCommand;
 extern const CommandTable kConvertCommand;
+extern const CommandTable kWebCommand;
 
 int CmdPack(int argc, char** argv);
 int CmdUnpack(int argc, char** argv);
@@ -26,3 +27,4 @@ int CmdCheck(int argc, char** argv);
 int CmdConvert(int argc, char** argv);
 int CmdShow(int argc, char** argv);
 int CmdInit(int argc, char** argv);
+int CmdWeb(int argc, char** argv);

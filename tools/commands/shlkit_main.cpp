@@ -15,7 +15,7 @@ const Subcommand kCommands[] = {
     {&kPackCommand, CmdPack},     {&kUnpackCommand, CmdUnpack}, {&kRenderCommand, CmdRender},
     {&kShowCommand, CmdShow},     {&kPrintCommand, CmdPrint},   {&kLibCommand, CmdLib},
     {&kScreenCommand, CmdScreen}, {&kCheckCommand, CmdCheck},   {&kInitCommand, CmdInit},
-    {&kConvertCommand, CmdConvert},
+    {&kConvertCommand, CmdConvert}, {&kWebCommand, CmdWeb},
 };
 
 const OptionRow kShlkitOptions[] = {
