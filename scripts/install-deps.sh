@@ -5,7 +5,7 @@
 #            libansilove and libpng happen to be installed)
 #     test   everything the tests use, PNG output and the print spooler's CUPS server included
 #     fuzz   the libFuzzer harnesses, built with clang
-#     bench  the benchmarks, and callgrind and GNU time for the counts
+#     bench  the benchmarks, and callgrind, GNU time and strace for the counts
 # Every purpose builds the platform, whose calls into libcups and libtinfo are typed from their
 # headers (the libraries themselves are loaded at run time, not linked).
 set -euo pipefail
@@ -24,7 +24,7 @@ case "${1:-}" in
       lintian dpkg-dev groff-base
     ) ;;
   fuzz) packages=("${build[@]}" clang libclang-rt-14-dev) ;;
-  bench) packages=("${build[@]}" libbenchmark-dev valgrind time) ;;
+  bench) packages=("${build[@]}" libbenchmark-dev valgrind time strace) ;;
   *)
     echo "usage: scripts/install-deps.sh run|test|fuzz|bench" >&2
     exit 2 ;;
