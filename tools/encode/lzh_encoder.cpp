@@ -17,7 +17,7 @@
 #include <limits>
 #include <vector>
 
-#include "tools/encode/match_finder.h"
+#include "tools/encode/copy_table.h"
 
 namespace {
 

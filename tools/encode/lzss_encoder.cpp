@@ -12,7 +12,7 @@
 #include <limits>
 #include <vector>
 
-#include "tools/encode/match_finder.h"
+#include "tools/encode/copy_table.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 // could beat the best so far (its byte just past that length must match). The ring's initial
 // fill is one byte repeated: once a chain is deep inside it, every place further back holds
 // the same bytes and can give nothing new.
-#include "tools/encode/match_finder.h"
+#include "tools/encode/copy_table.h"
 
 #include <algorithm>
 #include <cstring>
