@@ -21,8 +21,8 @@ bool LibraryFile::Open(const std::string& path, size_t bound) {
     length_ = static_cast<uint64_t>(facts.st_size);
     return true;
   }
-  close(fd);
-  if (!ReadRawFile(path, whole_, bound)) return false;
+  // Read from this opening: a FIFO opened again would wait for a writer that has gone.
+  if (!ReadOpenedFile(fd, facts, path, bound, whole_)) return false;
   length_ = whole_.size();
   return true;
 }

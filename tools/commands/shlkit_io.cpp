@@ -50,7 +50,10 @@ int OpenBoundedFile(const std::string& path, size_t bound, struct stat& facts) {
 bool ReadRawFile(const std::string& path, std::string& bytes, size_t bound) {
   struct stat facts {};
   const int fd = OpenBoundedFile(path, bound, facts);
-  if (fd < 0) return false;
+  return fd >= 0 && ReadOpenedFile(fd, facts, path, bound, bytes);
+}
+
+bool ReadOpenedFile(int fd, const struct stat& facts, const std::string& path, size_t bound, std::string& bytes) {
   // Room for what is there: a regular file's own length, and one byte more to see it grow;
   // anything else as it comes. One byte past the bound tells a pipe or a device that goes on
   // from one that ends there.

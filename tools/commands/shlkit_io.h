@@ -34,6 +34,9 @@ bool ReadRawFile(const std::string& path, std::string& bytes, size_t bound);
 // more than `bound` bytes.
 int OpenBoundedFile(const std::string& path, size_t bound, struct stat& facts);
 
+// ReadRawFile's reading, of a file that OpenBoundedFile opened; closes `fd`.
+bool ReadOpenedFile(int fd, const struct stat& facts, const std::string& path, size_t bound, std::string& bytes);
+
 // The descriptor that OUT names: 1 for "-" and /dev/stdout, N for /dev/fd/N; -1 for any other
 // OUT. Those are written where they stand, so that appending and pipes work.
 int NamedDescriptor(const std::string& path);
