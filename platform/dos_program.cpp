@@ -76,6 +76,15 @@ bool IsDosProgramName(const std::string& name) {
   return IsDosNamePart(name.substr(0, dot), 8) && (extension == "EXE" || extension == "COM");
 }
 
+std::string DosDeviceNamed(const std::string& name) {
+  const std::string stem = Upper(name.substr(0, name.find('.')));
+  for (const char* device : {"CON", "PRN", "AUX", "NUL", "CLOCK$"})
+    if (stem == device) return stem;
+  const bool numbered = stem.size() == 4 && (stem.rfind("COM", 0) == 0 || stem.rfind("LPT", 0) == 0) &&
+                        stem[3] >= '1' && stem[3] <= '9';
+  return numbered ? stem : std::string();
+}
+
 std::string DosCommandTail(const std::vector<std::string>& args) {
   std::string tail;
   for (size_t i = 1; i < args.size(); ++i) tail += " " + args[i];
@@ -92,6 +101,10 @@ DosStart PlanDosStart(const std::string& name, const std::vector<std::string>& a
   const std::string program = Spelled(name) + " is a DOS program, ";
   if (!IsDosProgramName(name)) {
     start.refusal = program + "but its name is not a DOS program's (up to 8 letters or digits, then .EXE or .COM)";
+    return start;
+  }
+  if (const std::string device = DosDeviceNamed(name); !device.empty()) {
+    start.refusal = program + "but DOS takes its name for the device " + device + " and would not run the file";
     return start;
   }
   for (size_t i = 1; i < args.size(); ++i) {
@@ -115,10 +128,13 @@ DosStart PlanDosStart(const std::string& name, const std::vector<std::string>& a
     start.refusal = program + "and the DOS machine has no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
     return start;
   }
-  // The settings' own start-up commands are skipped: they could mount drive C elsewhere. The
+  // Only the user's own settings are read: "-userconf" reads (or first writes) them, and a
+  // "-conf" of nothing stands in for them where they cannot be written, so the emulator never
+  // falls back on a dosbox.conf in the data folder, which could set its ports, modem or
+  // mounts. Their start-up commands are skipped: they could mount drive C elsewhere. The
   // program is named with its drive and folder, so a name such as DIR.EXE is not taken for
   // the command of that name; EXIT ends the emulator with the program.
-  start.argv = {host.emulator, "-noautoexec", "-c", "MOUNT C .", "-c", "C:", "-c", "C:\\" + Upper(name) + tail,
-                "-c", "EXIT"};
+  start.argv = {host.emulator, "-userconf", "-conf", "/dev/null", "-noautoexec", "-c", "MOUNT C .", "-c", "C:",
+                "-c", "C:\\" + Upper(name) + tail, "-c", "EXIT"};
   return start;
 }

@@ -26,6 +26,11 @@ bool IsDosProgram(const std::string& name, const ProgramFile& file);
 // command line would act on.
 bool IsDosProgramName(const std::string& name);
 
+// The DOS device that `name` stands for (CON, PRN, AUX, NUL, COM1-COM9, LPT1-LPT9, CLOCK$, in
+// any letter case, with or without an extension), as DOS names it; empty for any other name.
+// DOS opens the device, never a file, by such a name.
+std::string DosDeviceNamed(const std::string& name);
+
 // The elements after args[0], each after one blank, as DOS passes them; uncapped.
 std::string DosCommandTail(const std::vector<std::string>& args);
 
@@ -45,4 +50,5 @@ struct DosStart {
 
 // The emulator's command line for `name` (the program's own name, no folder) in the current
 // directory, mounted as drive C, with the command tail of `args`; or why it cannot be run.
+// The emulator reads the user's own settings and none from the current directory.
 DosStart PlanDosStart(const std::string& name, const std::vector<std::string>& args, const DosHost& host);

@@ -1,5 +1,6 @@
 // The PC printer on this system: each document is one CUPS job on the default destination,
-// its text streamed as UTF-8 glyphs, submitted when the document ends, cancelled on abort.
+// its text streamed as UTF-8 glyphs, submitted when the document ends, cancelled on abort; or,
+// when the user chose to print to files, one new file with the same text.
 #include "platform/spooler.h"
 
 #include <cerrno>
@@ -8,10 +9,12 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/spooler_cups.h"
+#include "platform/spooler_file.h"
 #include "platform/spooler_glyphs.h"
 
 namespace {
@@ -39,6 +42,8 @@ struct SpoolerJob {
   std::string destination;
   int id = 0;
   std::string pending;  // converted text not yet sent
+  bool toFile = false;  // printed to a file, not to CUPS
+  PrintFile file;
 };
 
 SpoolerJob g_job;
@@ -46,6 +51,12 @@ SpoolerJob g_job;
 void BeginJob() {
   g_job = SpoolerJob{};
   g_job.open = true;
+  if (std::string folder; PrintToFilesChosen(folder)) {
+    g_job.toFile = true;
+    g_job.file = CreatePrintFile(folder);
+    g_job.failed = g_job.file.fd < 0;
+    return;
+  }
   g_job.stream = CupsConnect(kJobAnswerSeconds);
   CupsDestination destination;
   if (!CupsFindDefaultDestination(g_job.stream, destination)) {
@@ -59,6 +70,12 @@ void BeginJob() {
 }
 
 void SendPending() {
+  if (g_job.toFile) {
+    WritePrintFile(g_job.file, g_job.pending);
+    g_job.failed = g_job.failed || g_job.file.failed;
+    g_job.pending.clear();
+    return;
+  }
   if (!g_job.failed && !g_job.pending.empty() &&
       !CupsWriteDocument(g_job.stream, g_job.pending.data(), g_job.pending.size()))
     g_job.failed = true;
@@ -73,6 +90,7 @@ void CloseJob() {
 // Cancels from a second connection (the job's own is in the middle of a request), drops the
 // unfinished stream, then makes sure the server no longer holds the job as active.
 void CancelJob() {
+  ClosePrintFile(g_job.file, false);
   if (g_job.id > 0) {
     CupsConnection control = CupsConnect(kStatusAnswerSeconds);
     CupsCancelJob(control, g_job.destination, g_job.id);
@@ -106,9 +124,11 @@ long MillisecondsSince(const timespec& then) {
 // The question is asked in a child process: a server that answers a byte at a time keeps every
 // single wait of libcups short, so only ending the child bounds the whole of it.
 uint8_t SpoolerStatus() {
+  if (std::string folder; PrintToFilesChosen(folder)) return PrintFolderReady(folder) ? kStatusReady : kStatusNoDestination;
   if (!CupsAvailable()) return kStatusNoSpooler;
   int answer[2];
   if (pipe2(answer, O_CLOEXEC) != 0) return AskStatus();
+  const pid_t parent = getpid();
   const pid_t child = fork();
   if (child < 0) {
     close(answer[0]);
@@ -116,6 +136,10 @@ uint8_t SpoolerStatus() {
     return AskStatus();
   }
   if (child == 0) {
+    // Only the parent bounds the question: the child ends with it, however it ends, even when
+    // it ended before the child could ask the kernel for that.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(0);
     close(answer[0]);
     // The program's handlers would hand the terminal back on a Ctrl-C or Ctrl-Z meant for it;
     // the child only asks, so it takes signals as they come.
@@ -167,6 +191,11 @@ void SpoolerFormFeed() {
 void SpoolerEndDocument(bool cancelled) {
   if (!g_job.open) return;
   if (!cancelled) SendPending();
+  if (g_job.toFile) {
+    ClosePrintFile(g_job.file, !cancelled);
+    g_job = SpoolerJob{};
+    return;
+  }
   // A job that could not take all of its text is not left behind half-made either.
   if (cancelled || g_job.failed || !CupsFinishDocument(g_job.stream, g_job.destination)) {
     CancelJob();

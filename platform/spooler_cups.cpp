@@ -71,8 +71,11 @@ bool LoadLibrary() {
 
 http_t* Http(CupsConnection connection) { return static_cast<http_t*>(connection); }
 
-// LPDEST wins over PRINTER; "lp" in PRINTER means no choice, as the CUPS tools read it.
+// Our own setting first (a queue's name; "file:" ones never reach CUPS), then LPDEST over
+// PRINTER; "lp" in PRINTER means no choice, as the CUPS tools read it.
 const char* ChosenDestination() {
+  const char* ours = std::getenv("TEXTSHELL_PRINTER");
+  if (ours != nullptr && ours[0] != '\0') return ours;
   const char* lpdest = std::getenv("LPDEST");
   if (lpdest != nullptr && lpdest[0] != '\0') return lpdest;
   const char* printer = std::getenv("PRINTER");

@@ -16,7 +16,8 @@ bool CupsAvailable();
 CupsConnection CupsConnect(double answerSeconds);
 void CupsClose(CupsConnection connection);
 
-// The default destination as `lp` chooses it: LPDEST, then PRINTER, then the server's default.
+// The destination TEXTSHELL_PRINTER names, else the default as `lp` chooses it: LPDEST, then
+// PRINTER, then the server's default.
 struct CupsDestination {
   std::string name;
   std::string instance;

@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include "platform/dos_host.h"
+#include "platform/dos_log.h"
+#include "platform/escaped.h"
 #include "platform/spooler.h"
 #include "platform/stop.h"
 #include "platform/terminal.h"
@@ -104,6 +106,19 @@ void LeaveFolder(int previous) {
   close(previous);
 }
 
+// The DOS machine's banner and messages would scroll over the screen it leaves behind: they go
+// to its log, and one line on the terminal says where.
+void KeepDosMachineOffTheTerminal(const std::string& path, SavedOutput& saved) {
+  const std::string log = DosMachineLogPath(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
+  if (log.empty()) return;
+  const size_t slash = path.rfind('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::string line =
+      "\r" + Escaped(name) + " runs in the DOS machine's window; its messages go to " + Escaped(log) + "\n";
+  if (!PointOutputAt(log, saved)) return;  // no log to be had: the messages stay on the terminal
+  [[maybe_unused]] const ssize_t written = write(saved.out, line.data(), line.size());
+}
+
 int Exec(const char* program, const std::vector<std::string>& args, const std::string& dosStandIn,
          const ScreenPicture& now, std::string& failure) {
   // No PATH search: a plain name is taken from the current directory.
@@ -122,10 +137,17 @@ int Exec(const char* program, const std::vector<std::string>& args, const std::s
   const bool inFolder = EnterFolder(plan.folder, previous);
   std::fflush(stdout);
   SpoolerAbandon();
-  // A program in a window of its own leaves the terminal to the user: the cursor shown.
-  TerminalRestore(now, !plan.ownWindow);
+  // The cursor is left as the program set it only for a program of this system, handed over
+  // with a stand-in of its own, which takes the screen as it is. A program in a window of its
+  // own leaves the terminal to the user, and any other program may never show the cursor
+  // itself: a hidden one would outlive it and reach the user's shell.
+  const bool takesScreenAsLeft = !dosStandIn.empty() && !plan.ownWindow;
+  TerminalRestore(now, takesScreenAsLeft);
+  SavedOutput terminalOutput;
+  if (plan.ownWindow) KeepDosMachineOffTheTerminal(path, terminalOutput);
   if (inFolder) execv(plan.program.c_str(), argv.data());
   // Still here: the program could not be started; take the terminal back.
+  PutOutputBack(terminalOutput);
   LeaveFolder(previous);
   if (!g_withoutScreen) TerminalOpen(now);
   return -1;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <iconv.h>
+#include <string>
 #include <strings.h>
 
 #include "platform/ascii_stand_ins.h"
@@ -15,7 +16,14 @@ constexpr int kFirstLine = 0xB3;
 constexpr char kLineLetters[] = "xuuukkuxkjjjkmvwtqnttmlvwtqnvvwwmmllnnjl";
 static_assert(sizeof kLineLetters - 1 == 0xDA - 0xB3 + 1);
 
+// The light, medium and dark shades, B0h to B2h, are all the line-drawing set's checkerboard.
+constexpr uint8_t kFirstShade = 0xB0;
+constexpr uint8_t kLastShade = 0xB2;
+constexpr char kCheckerboardLetter = 'a';
+constexpr uint8_t kFullBlock = 0xDB;
+
 char LineLetter(uint8_t code) {
+  if (code >= kFirstShade && code <= kLastShade) return kCheckerboardLetter;
   const int index = code - kFirstLine;
   return index >= 0 && index < static_cast<int>(sizeof kLineLetters - 1) ? kLineLetters[index] : '\0';
 }
@@ -49,6 +57,8 @@ bool OwnByte(iconv_t convert, uint8_t code, char& byte) {
   if (iconv(convert, &in, &inLeft, &outAt, &outLeft) == static_cast<size_t>(-1)) return false;
   if (iconv(convert, nullptr, nullptr, &outAt, &outLeft) == static_cast<size_t>(-1)) return false;
   if (outAt - out != 1 || !Printable(static_cast<uint8_t>(out[0]))) return false;
+  // A conversion that makes do (//TRANSLIT and the like) gives '?' for what the set lacks.
+  if (out[0] == '?' && GlyphCodePoint(code) != '?') return false;
   byte = out[0];
   return true;
 }
@@ -91,10 +101,13 @@ TerminalCharset Utf8Charset() {
   return charset;
 }
 
-TerminalCharset CharsetFor(const char* codeset, const LineDrawing& lines) {
-  if (IsUtf8(codeset)) return Utf8Charset();
+TerminalCharset CharsetFor(const char* codesetAsNamed, const LineDrawing& lines) {
+  // A suffix such as //TRANSLIT asks the conversion to make do: only the set itself counts.
+  const std::string named = codesetAsNamed;
+  const std::string codeset = named.substr(0, named.find("//"));
+  if (IsUtf8(codeset.c_str())) return Utf8Charset();
   TerminalCharset charset;
-  const iconv_t convert = iconv_open(codeset, "UTF-8");
+  const iconv_t convert = iconv_open(codeset.c_str(), "UTF-8");
   bool usesLineDrawing = false;
   for (int index = 0; index < 256; ++index) {
     const auto code = static_cast<uint8_t>(index);
@@ -103,6 +116,9 @@ TerminalCharset CharsetFor(const char* codeset, const LineDrawing& lines) {
       charset.glyphs[index] = OneByte(static_cast<char>(GlyphCodePoint(code)));
     } else if (convert != reinterpret_cast<iconv_t>(-1) && OwnByte(convert, code, byte)) {
       charset.glyphs[index] = OneByte(byte);
+    } else if (code == kFullBlock) {
+      charset.glyphs[index] = OneByte(' ');
+      charset.glyphs[index].reverse = true;
     } else if (LineLetter(code) != '\0' && LineDrawingByte(lines, LineLetter(code), byte)) {
       charset.glyphs[index] = OneByte(byte, true);
       usesLineDrawing = true;

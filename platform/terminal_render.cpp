@@ -54,6 +54,8 @@ struct PaletteForVga {
 constexpr PaletteForVga kPaletteForVga;
 static_assert(kPaletteForVga.entries[6] == 130, "brown");
 
+constexpr int kBlack = 0;  // the PC's colour 0
+
 // Terminals that understand it hold the picture back until the whole flush has arrived.
 constexpr char kBeginUpdate[] = "\x1b[?2026h";
 constexpr char kEndUpdate[] = "\x1b[?2026l";
@@ -67,7 +69,10 @@ struct Painter {
   TerminalColors colors;
   const TerminalCharset& charset;
   int terminalColumns;
-  int row = 0;
+  // The picture's place in a larger terminal: its cell (1, 1) is the terminal's (1 + these).
+  int rowOffset = 0;
+  int columnOffset = 0;
+  int row = 0;  // the cursor, in the picture's rows and columns
   int column = 0;
   bool cursorKnown = false;
   int attribute = -1;  // -1: unknown, the next cell selects all of its colours
@@ -147,11 +152,13 @@ void MoveTo(Painter& painter, int row, int column) {
     if (column - painter.column > 1) AppendNumber(column - painter.column, out);
     out += 'C';
   } else {
+    const int terminalRow = row + painter.rowOffset;
+    const int terminalColumn = column + painter.columnOffset;
     out += "\x1b[";
-    if (row != 1 || column != 1) AppendNumber(row, out);
-    if (column != 1) {
+    if (terminalRow != 1 || terminalColumn != 1) AppendNumber(terminalRow, out);
+    if (terminalColumn != 1) {
       out += ';';
-      AppendNumber(column, out);
+      AppendNumber(terminalColumn, out);
     }
     out += 'H';
   }
@@ -171,9 +178,11 @@ void PaintCell(Painter& painter, int row, int column, uint8_t ch, uint8_t attrib
   if (!AttributeFits(painter, ch, attribute)) SelectAttribute(painter, attribute);
   const TerminalGlyph& glyph = painter.charset.glyphs[ch];
   UseLineDrawing(painter, glyph.lineDrawing);
+  if (glyph.reverse) painter.out += "\x1b[7m";
   painter.out.append(glyph.bytes, glyph.count);
+  if (glyph.reverse) painter.out += "\x1b[27m";
   // Past the terminal's last column the cursor waits to wrap: its place is no longer known.
-  if (++painter.column > painter.terminalColumns) painter.cursorKnown = false;
+  if (++painter.column + painter.columnOffset > painter.terminalColumns) painter.cursorKnown = false;
 }
 
 const uint8_t* CellAt(const ScreenPicture& picture, int row, int column) {
@@ -194,7 +203,8 @@ bool GapWorthRewriting(const Painter& painter, const ScreenPicture& next, int ro
   for (int gap = painter.column; gap < column; ++gap) {
     const uint8_t* cell = CellAt(next, row, gap);
     const TerminalGlyph& glyph = painter.charset.glyphs[cell[0]];
-    if (glyph.count != 1 || glyph.lineDrawing || !AttributeFits(painter, cell[0], cell[1])) return false;
+    if (glyph.count != 1 || glyph.lineDrawing || glyph.reverse || !AttributeFits(painter, cell[0], cell[1]))
+      return false;
   }
   return true;
 }
@@ -209,6 +219,35 @@ int VisibleRows(const TerminalShape& shape) {
   return std::clamp(shape.rows - 1, 0, kScreenRows);
 }
 int VisibleColumns(const TerminalShape& shape) { return std::clamp(shape.columns, 0, kScreenColumns); }
+
+// A larger terminal shows the screen in its middle, as a monitor shows the PC's picture.
+int RowOffset(const TerminalShape& shape) { return std::max(0, (shape.rows - kScreenRows) / 2); }
+int ColumnOffset(const TerminalShape& shape) { return std::max(0, (shape.columns - kScreenColumns) / 2); }
+
+// The margin round a centred picture is the picture's own black, at the colours sent. It is
+// written as blanks, not left to the clear: a terminal may erase in its own background.
+void PaintBlackMargin(const TerminalShape& shape, std::string& out) {
+  out += "\x1b[0;";
+  AppendBackground(shape.colors, kBlack, out);
+  out += "m\x1b[H\x1b[2J";
+  const int top = RowOffset(shape);
+  const int left = ColumnOffset(shape);
+  const int right = shape.columns - left - kScreenColumns;
+  for (int row = 1; row <= shape.rows; ++row) {
+    const bool besidePicture = row > top && row <= top + kScreenRows;
+    const auto blanks = [&](int column, int count) {
+      if (count <= 0) return;
+      out += "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+      out.append(static_cast<size_t>(count), ' ');
+    };
+    if (!besidePicture) {
+      blanks(1, shape.columns);
+    } else {
+      blanks(1, left);
+      blanks(left + kScreenColumns + 1, right);
+    }
+  }
+}
 
 void PaintSizeNote(Painter& painter, const TerminalShape& shape) {
   const int row = VisibleRows(shape) + 1;
@@ -235,14 +274,16 @@ void RenderPicture(const ScreenPicture* shown, const ScreenPicture& next, const 
                    std::string& out) {
   const size_t start = out.size();
   out += kBeginUpdate;
-  Painter painter{out, shape.colors, shape.charset, shape.columns};
+  Painter painter{out, shape.colors, shape.charset, shape.columns, RowOffset(shape), ColumnOffset(shape)};
   if (shown == nullptr) {
-    // Plain colours first, so the clear leaves the terminal's own background beyond 80x25.
-    out += "\x1b[0m\x1b[H\x1b[2J";
+    if (shape.columns > kScreenColumns || shape.rows > kScreenRows)
+      PaintBlackMargin(shape, out);
+    else
+      out += "\x1b[0m\x1b[H\x1b[2J";  // the picture covers the whole terminal, or all it can
     out += shape.charset.enableLineDrawing;
     painter.row = 1;
     painter.column = 1;
-    painter.cursorKnown = true;
+    painter.cursorKnown = shape.columns <= kScreenColumns && shape.rows <= kScreenRows;  // else the margin moved it
   } else {
     VisibleCursor(shape, shown->cursorColumn, shown->cursorRow, painter.column, painter.row);
     painter.cursorKnown = true;

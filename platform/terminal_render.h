@@ -22,7 +22,8 @@ struct TerminalShape {
 // only the cells that differ, the cursor's place and shape. `shown` null: what the terminal
 // shows is unknown, so it is cleared whole and every cell is painted. The bytes are framed as
 // one synchronized update (DEC mode 2026); no change, no bytes. A terminal smaller
-// than 80x25 gets what fits and, on its last line, a note of the size needed.
+// than 80x25 gets what fits and, on its last line, a note of the size needed; a larger one
+// gets the screen in its middle, on black.
 void RenderPicture(const ScreenPicture* shown, const ScreenPicture& next, const TerminalShape& shape,
                    std::string& out);
 

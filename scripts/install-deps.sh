@@ -17,7 +17,7 @@ case "${1:-}" in
       "${build[@]}" pkg-config
       libgtest-dev libgmock-dev libbenchmark-dev
       clang libclang-rt-14-dev
-      tmux valgrind python3 dosbox
+      tmux valgrind python3 dosbox strace
       xterm xvfb imagemagick xfonts-base
       cups printer-driver-cups-pdf poppler-utils
       libansilove-dev libpng-dev
@@ -40,6 +40,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   fi
   echo "installing: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  # Another installer may hold the package lock for a while: wait for it.
+  apt-get -o DPkg::Lock::Timeout=900 update -qq
+  apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends "${missing[@]}"
 fi

@@ -6,6 +6,7 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh run
 # AUTO said outright: scripts/test.sh leaves SHELL_PNG=ON in the same build folder.
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSHELL_TESTS=OFF -DSHELL_PNG=AUTO >/dev/null
-cmake --build build -j"$(nproc)"
+# Only what the demo runs: start, and the data folder with the viewer and the game in it.
+cmake --build build -j"$(nproc)" --target start demo_folder
 cd build/demo
 exec ../bin/start "$@"

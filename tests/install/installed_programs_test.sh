@@ -85,6 +85,64 @@ for name in DEMO.EXE TXTVIEW.EXE; do
 done
 expect_output 0 "shlkit check: 0 errors, 0 warnings" shlkit check "$work/demo"
 
+# Names reach the terminal escaped, never through echo: bytes 00h-1Fh and 7Fh as \xNN.
+expect_output 0 'demo folder ready: cd td\x1B]0;T\x07 && start' textshell-demo $'td\e]0;T\a'
+expect_output 0 'demo folder ready: cd td\cX && start' textshell-demo 'td\cX'
+expect_output 0 'init\x1B[31m: a starter data folder; run start in it, edit the sources, then ./rebuild.sh' \
+  shlkit init $'init\e[31m'
+# A folder with files of its own: they are left as they were, with or without --force; a
+# demo's name already there refuses the copy unless --force, and nothing is copied then.
+mkdir "$work/mine" && printf 'notes\n' > "$work/mine/notes.txt" && printf 'old\n' > "$work/mine/MENU.SHL"
+expect_output 1 "textshell-demo: $work/mine/MENU.SHL exists (--force replaces it)" textshell-demo "$work/mine"
+[ "$(ls "$work/mine")" = "$(printf 'MENU.SHL\nnotes.txt')" ] || fail "a refused copy left: $(ls "$work/mine")"
+expect_output 0 "demo folder ready: cd $work/mine && start" textshell-demo --force "$work/mine"
+[ "$(cat "$work/mine/notes.txt")" = notes ] || fail "--force touched a file that is not the demo's"
+cmp -s "$work/mine/MENU.SHL" "$prefix/share/textshell/demo/MENU.SHL" || fail "--force did not replace MENU.SHL"
+[ -z "$(find "$work/mine" -name '.*' ! -name . )" ] || fail "textshell-demo left a working folder behind"
+
+# A full disk: a 48 KB filesystem of its own, mounted in a mount namespace of its own so that
+# nothing stays mounted whatever happens; each row leaves the folder as it found it.
+skipped=
+disk="$work/disk"
+mkdir "$disk"
+if ! unshare --mount sh -c 'mount -t tmpfs -o size=48k tmpfs "$0"' "$disk" 2>/dev/null; then
+  skipped="no filesystem can be mounted here for the full-disk rows"
+fi
+# `full_disk ROW RC LEFT SETUP COMMAND...`: SETUP (shell words) then COMMAND on the full disk;
+# the exit code must be RC and the disk must hold LEFT afterwards (its files with their bytes,
+# or their sizes when longer than 100).
+full_disk() {
+  local row=$1 rc=$2 left=$3 setup=$4
+  shift 4
+  [ -z "$skipped" ] || return 0
+  local got=0
+  unshare --mount bash -c '
+    mount -t tmpfs -o size=48k tmpfs "$1" && cd "$1" || exit 99
+    eval "$2"
+    shift 2
+    env -i PATH="$PREFIX/bin:/usr/bin:/bin" HOME="$WORK" "$@" > "$WORK/full.said" 2>&1
+    rc=$?
+    find . -mindepth 1 | sort | while IFS= read -r file; do
+      if [ ! -f "$file" ]; then printf "%s\n" "$file"
+      elif [ "$(wc -c < "$file")" -le 100 ]; then printf "%s=%s\n" "$file" "$(cat "$file")"
+      else printf "%s=(%s bytes)\n" "$file" "$(wc -c < "$file")"; fi
+    done > "$WORK/full.left"
+    exit $rc' full-disk "$disk" "$setup" "$@" || got=$?
+  [ "$got" = "$rc" ] || fail "full disk, $row: exit code $got, not $rc: $(cat "$work/full.said")"
+  [ "$(cat "$work/full.left")" = "$left" ] || fail "full disk, $row: left
+$(cat "$work/full.left")"
+}
+export PREFIX=$prefix WORK=$work
+full_disk "init, a new folder" 1 "" ":" shlkit init game
+full_disk "init, an empty folder" 1 "./game" "mkdir game" shlkit init game
+full_disk "demo, a new folder" 1 "" ":" textshell-demo demo
+full_disk "demo, beside a file of the user's" 1 "./demo
+./demo/notes.txt=mine" "mkdir demo && echo mine > demo/notes.txt" textshell-demo demo
+full_disk "demo --force over an earlier copy" 1 "./demo
+./demo/DEMO.EXE=old game
+./demo/MENU.SHL=old menu" "mkdir demo && echo old game > demo/DEMO.EXE && echo old menu > demo/MENU.SHL" \
+  textshell-demo --force demo
+
 if ! command -v tmux >/dev/null; then
   echo "SKIPPED: tmux is not installed (the installed files passed)"
   exit 77
@@ -107,4 +165,8 @@ t send-keys -t demo Escape
 wait_for "Thanks for trying the Text Shell Demo."
 for _ in $(seq 1 100); do [ -s "$work/start.rc" ] && break; sleep 0.1; done
 [ "$(cat "$work/start.rc" 2>/dev/null)" = 0 ] || fail "start and txtview ended with '$(cat "$work/start.rc" 2>/dev/null)', not 0"
+if [ -n "$skipped" ]; then
+  echo "SKIPPED: $skipped (the rest passed)"
+  exit 77
+fi
 echo "installed programs: all checks passed"

@@ -209,7 +209,7 @@ TEST_F(Lzh, MakesCmp1Files) {
 // Streams from an independent encoder, decoded directly and through BLoad.
 TEST_F(Lzh, IndependentVectors) {
   const std::filesystem::path folder = std::filesystem::path(SHELL_VECTORS_DIR) / "lzh";
-  if (!std::filesystem::is_directory(folder)) GTEST_SKIP() << "no LZH vectors in " << folder;
+  ASSERT_TRUE(std::filesystem::is_directory(folder)) << "no LZH vectors in " << folder;
   int checked = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     if (entry.path().extension() != ".cmp") continue;

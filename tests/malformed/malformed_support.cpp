@@ -149,8 +149,9 @@ OddFile::OddFile(const CaseFolder& folder, const std::string& name, OddKind kind
   if (kind == OddKind::Folder) mkdir(path.c_str(), 0700);
   if (kind == OddKind::TerminalLink) {
     leader = posix_openpt(O_RDWR | O_NOCTTY);
-    if (leader >= 0 && grantpt(leader) == 0 && unlockpt(leader) == 0 && ptsname(leader) != nullptr)
-      symlink(ptsname(leader), path.c_str());
+    if (leader >= 0 && grantpt(leader) == 0 && unlockpt(leader) == 0 && ptsname(leader) != nullptr &&
+        symlink(ptsname(leader), path.c_str()) != 0)
+      std::perror("symlink to a terminal");
   }
 }
 

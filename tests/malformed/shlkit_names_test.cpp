@@ -55,6 +55,10 @@ std::vector<NameRow> Rows() {
        "chunk name 'E\\x1B[1mX' holds a control byte"},
       {"document checked", {"check", "d" + clear + ".shl"}, {{"d" + clear + ".shl", "text^XX\r\n"}}, 1,
        "d" + clearShown + ".shl"},
+      {"folder named in init's success message", {"init", "esc\x1b]0;PWNED\x07\x1b[31mRED"}, {}, 0,
+       "esc\\x1B]0;PWNED\\x07\\x1B[31mRED: a starter data folder"},
+      {"folder named in init's refusal", {"init", "full" + clear}, {{"full" + clear, "a file"}}, 1,
+       "full" + clearShown + " is not an empty folder"},
       {"UTF-8 names stay readable", {"convert", "caf\xC3\xA9\xC2\x9B.txt", "out"}, {}, 1, "caf\xC3\xA9\\xC2\\x9B.txt"},
   };
 }

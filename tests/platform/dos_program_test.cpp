@@ -60,6 +60,18 @@ TEST(DosProgramName, EightThreeWithAnExtensionDosRuns) {
   for (const auto& [name, valid] : table) EXPECT_EQ(IsDosProgramName(name), valid) << name;
 }
 
+// DOS opens its device by any of these names, whatever the letter case or extension.
+TEST(DosDeviceName, DevicesWhateverTheCaseOrExtension) {
+  const std::vector<std::pair<std::string, std::string>> table = {
+      {"CON.EXE", "CON"},   {"con.exe", "CON"},      {"Nul", "NUL"},        {"AUX.COM", "AUX"},
+      {"prn.exe", "PRN"},   {"COM1.EXE", "COM1"},    {"com9.exe", "COM9"},  {"LPT1.EXE", "LPT1"},
+      {"lpt9", "LPT9"},     {"CLOCK$.EXE", "CLOCK$"}, {"clock$.com", "CLOCK$"},
+      {"COM0.EXE", ""},     {"COM10.EXE", ""},       {"LPT.EXE", ""},       {"CONS.EXE", ""},
+      {"XCON.EXE", ""},     {"CLOCK.EXE", ""},       {"GAME.EXE", ""},      {"", ""},
+  };
+  for (const auto& [name, device] : table) EXPECT_EQ(DosDeviceNamed(name), device) << name;
+}
+
 TEST(DosCommandTail, EachArgumentAfterOneBlank) {
   EXPECT_EQ(DosCommandTail({"start"}), "");
   EXPECT_EQ(DosCommandTail({}), "");
@@ -80,8 +92,10 @@ const DosHost kHost{"/usr/bin/dosbox", true};
 TEST(DosStartPlan, TheEmulatorRunsTheProgramFromDriveCAndEnds) {
   const DosStart start = PlanDosStart("game.exe", {"start", "-level", "3", "/DETOUR", "/NODR"}, kHost);
   EXPECT_EQ(start.refusal, "");
-  const std::vector<std::string> expected = {"/usr/bin/dosbox", "-noautoexec", "-c", "MOUNT C .", "-c", "C:",
-                                             "-c", "C:\\GAME.EXE -level 3 /DETOUR /NODR", "-c", "EXIT"};
+  // The user's own settings only (none from the data folder), without their start-up commands.
+  const std::vector<std::string> expected = {"/usr/bin/dosbox", "-userconf", "-conf", "/dev/null", "-noautoexec",
+                                             "-c", "MOUNT C .", "-c", "C:", "-c",
+                                             "C:\\GAME.EXE -level 3 /DETOUR /NODR", "-c", "EXIT"};
   EXPECT_EQ(start.argv, expected);
 }
 
@@ -89,8 +103,8 @@ TEST(DosStartPlan, ATailOf126CharactersStillRuns) {
   const std::string argument(125, 'a');  // with its blank, 126
   const DosStart start = PlanDosStart("GAME.EXE", {"start", argument}, kHost);
   EXPECT_EQ(start.refusal, "");
-  ASSERT_EQ(start.argv.size(), 10u);
-  EXPECT_EQ(start.argv[7], "C:\\GAME.EXE " + argument);
+  ASSERT_EQ(start.argv.size(), 13u);
+  EXPECT_EQ(start.argv[10], "C:\\GAME.EXE " + argument);
 }
 
 struct RefusalCase {
@@ -139,6 +153,9 @@ INSTANTIATE_TEST_SUITE_P(
                     kIsDos + "and no DOS machine is installed: install the dosbox package"},
         RefusalCase{"NoDisplay", "GAME.EXE", {"start"}, DosHost{"/usr/bin/dosbox", false},
                     kIsDos + "and the DOS machine has no display: neither DISPLAY nor WAYLAND_DISPLAY is set"},
+        RefusalCase{"DeviceName", "con.exe", {"start"}, kHost,
+                    "con.exe is a DOS program, but DOS takes its name for the device CON and would not run the "
+                    "file"},
         RefusalCase{"NameWithBlank", "GA ME.EXE", {"start"}, kHost,
                     "GA ME.EXE is a DOS program, but its name is not a DOS program's (up to 8 letters or digits, "
                     "then .EXE or .COM)"}),
@@ -148,8 +165,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DosStartPlan, TheFirstElementIsNotPartOfTheTail) {
   const DosStart start = PlanDosStart("GAME.EXE", {"a<b|c%", "x"}, kHost);
   EXPECT_EQ(start.refusal, "");
-  ASSERT_EQ(start.argv.size(), 10u);
-  EXPECT_EQ(start.argv[7], "C:\\GAME.EXE x");
+  ASSERT_EQ(start.argv.size(), 13u);
+  EXPECT_EQ(start.argv[10], "C:\\GAME.EXE x");
 }
 
 }  // namespace

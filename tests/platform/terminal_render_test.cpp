@@ -53,6 +53,7 @@ uint32_t LineDrawn(char letter) {
     case 'w': return 0x252C;
     case 'v': return 0x2534;
     case 'n': return 0x253C;
+    case 'a': return 0x2592;  // the checkerboard
     default: ADD_FAILURE() << "line-drawing letter " << letter << " not expected"; return '?';
   }
 }
@@ -88,8 +89,8 @@ void ApplySgr(ModelTerminal& model, const std::vector<int>& n) {
       model.blink = model.reverse = false;
     } else if (code == 5 || code == 25) {
       model.blink = code == 5;
-    } else if (code == 7) {
-      model.reverse = true;
+    } else if (code == 7 || code == 27) {
+      model.reverse = code == 7;
     } else if ((code == 38 || code == 48) && i + 4 < n.size() && n[i + 1] == 2) {
       const std::string rgb = std::to_string(n[i + 2]) + "," + std::to_string(n[i + 3]) + "," + std::to_string(n[i + 4]);
       (code == 38 ? model.fg : model.bg) = rgb;
@@ -138,7 +139,8 @@ void Apply(ModelTerminal& model, const std::string& bytes) {
         const int count = Numbers(parameters)[0];
         model.column = std::min(model.columns, model.column + (count == 0 ? 1 : count));
       } else if (final == 'J' && parameters == "2") {
-        for (ModelCell& cell : model.cells) cell = ModelCell{' ', "default", "default", false};
+        // As xterm and tmux erase: in the background colour selected.
+        for (ModelCell& cell : model.cells) cell = ModelCell{' ', "default", model.bg, false};
       } else if (final == 'm') {
         ApplySgr(model, Numbers(parameters));
       } else {
@@ -171,7 +173,8 @@ void Apply(ModelTerminal& model, const std::string& bytes) {
       ++model.row;
     }
     ModelCell& cell = ModelAt(model, model.column, model.row);
-    cell = ModelCell{glyph, model.reverse ? "reverse" : model.fg, model.reverse ? "reverse" : model.bg, model.blink};
+    // Reverse video shows the foreground colour behind the character, the background in it.
+    cell = ModelCell{glyph, model.reverse ? model.bg : model.fg, model.reverse ? model.fg : model.bg, model.blink};
     ++model.column;
   }
 }
@@ -214,15 +217,16 @@ bool LooksRight(const ModelCell& shown, const ModelCell& expected) {
 }
 
 // The model shows `picture` in its visible area, with the cursor where the picture has it.
+// `columnOffset` and `rowOffset`: where the picture sits in a larger terminal.
 void ExpectShows(const ModelTerminal& model, const ScreenPicture& picture, TerminalColors colors, int rows = 25,
-                 int columns = 80) {
+                 int columns = 80, int columnOffset = 0, int rowOffset = 0) {
   ModelTerminal copy = model;
   int wrong = 0;
   for (int row = 1; row <= rows; ++row) {
     for (int column = 1; column <= columns; ++column) {
       const uint8_t* cell = picture.cells + ((row - 1) * 80 + (column - 1)) * 2;
       const ModelCell expected = Expected(cell[0], cell[1], colors);
-      const ModelCell& shown = ModelAt(copy, column, row);
+      const ModelCell& shown = ModelAt(copy, column + columnOffset, row + rowOffset);
       if (!LooksRight(shown, expected) && ++wrong <= 3)
         ADD_FAILURE() << "cell " << column << "," << row << " shows U+" << std::hex << shown.glyph << " " << shown.fg
                       << "/" << shown.bg << " instead of U+" << expected.glyph << " " << expected.fg << "/"
@@ -289,15 +293,41 @@ TEST(TerminalRender, FirstPaintClearsAndPaintsEveryCell) {
   }
 }
 
-// A bigger terminal is cleared whole, and the 80x25 screen sits in its top left corner.
-TEST(TerminalRender, BiggerTerminalClearedWhole) {
+// A bigger terminal shows the 80x25 screen in its middle, the margin black at every colour
+// depth, the cursor where the picture has it; an update and a resize keep it there.
+TEST(TerminalRender, BiggerTerminalCentresTheScreenOnBlack) {
+  const struct {
+    int columns, rows, columnOffset, rowOffset;
+  } sizes[] = {{100, 31, 10, 3}, {132, 43, 26, 9}, {81, 25, 0, 0}, {80, 26, 0, 0}};
   const ScreenPicture busy = BusyPicture();
-  ModelTerminal model = MakeModel(100, 30);
-  Apply(model, Render(nullptr, busy, Shape(TerminalColors::Ansi16, 100, 30)));
-  ExpectShows(model, busy, TerminalColors::Ansi16);
-  for (int row = 1; row <= 30; ++row)
-    for (int column = row <= 25 ? 81 : 1; column <= 100; ++column)
-      ASSERT_EQ(ModelAt(model, column, row), (ModelCell{' ', "default", "default", false})) << column << "," << row;
+  ScreenPicture changed = busy;
+  SetCell(changed, 1, 1, 'Z', 0x1E);
+  SetCell(changed, 80, 25, 'Y', 0x2F);
+  changed.cursorColumn = 1;
+  changed.cursorRow = 24;
+  for (TerminalColors colors : kAllDepths) {
+    for (const auto& size : sizes) {
+      SCOPED_TRACE(std::string(DepthName(colors)) + ", " + std::to_string(size.columns) + "x" +
+                   std::to_string(size.rows));
+      ModelTerminal model = MakeModel(size.columns, size.rows);
+      const TerminalShape shape = Shape(colors, size.columns, size.rows);
+      Apply(model, Render(nullptr, busy, shape));
+      Apply(model, Render(&busy, changed, shape));
+      ExpectShows(model, changed, colors, 25, 80, size.columnOffset, size.rowOffset);
+      EXPECT_EQ(model.column, 1 + size.columnOffset);
+      EXPECT_EQ(model.row, 24 + size.rowOffset);
+      const std::string margin = ColourName(0, true, colors);
+      for (int row = 1; row <= size.rows; ++row) {
+        for (int column = 1; column <= size.columns; ++column) {
+          const bool inPicture = row > size.rowOffset && row <= size.rowOffset + 25 && column > size.columnOffset &&
+                                 column <= size.columnOffset + 80;
+          if (!inPicture) {
+            ASSERT_EQ(ModelAt(model, column, row).bg, margin) << column << "," << row;
+          }
+        }
+      }
+    }
+  }
 }
 
 struct UpdateCase {
@@ -482,6 +512,11 @@ const CharsetCase kCharsets[] = {
     {"ANSI_X3.4-1968", ModelTerminal::Bytes::Ascii, false},
     // Its characters beyond ASCII take two bytes: none of them can stand for a glyph.
     {"EUC-JP", ModelTerminal::Bytes::Ascii, true},
+    // A locale's name may carry a conversion's suffix: the set is the one before it, and the
+    // '?' that transliteration makes of a missing glyph never stands for it.
+    {"ISO-8859-1//TRANSLIT", ModelTerminal::Bytes::Latin1, true},
+    {"ANSI_X3.4-1968//TRANSLIT", ModelTerminal::Bytes::Ascii, true},
+    {"ISO-8859-1//TRANSLIT//IGNORE", ModelTerminal::Bytes::Latin1, false},
 };
 
 bool IsSingleLine(uint32_t glyph) {
@@ -494,13 +529,21 @@ bool IsSingleLine(uint32_t glyph) {
 void ExpectGlyph(const CharsetCase& charset, uint8_t code, uint32_t shown) {
   const uint32_t point = GlyphCodePoint(code);
   const bool lineOrCorner = code >= 0xB3 && code <= 0xDA;
-  if (charset.bytes == ModelTerminal::Bytes::Utf8 || point < 0x7F ||
+  const bool shade = code >= 0xB0 && code <= 0xB2;
+  if (code == 0xDB && charset.bytes != ModelTerminal::Bytes::Utf8) {
+    EXPECT_EQ(shown, uint32_t{' '}) << "the full block is a blank in reverse video";
+  } else if (shade && charset.terminalDrawsLines && charset.bytes != ModelTerminal::Bytes::Utf8) {
+    EXPECT_EQ(shown, 0x2592u) << "the line-drawing set's checkerboard";
+  } else if (charset.bytes == ModelTerminal::Bytes::Utf8 || point < 0x7F ||
       (charset.bytes == ModelTerminal::Bytes::Latin1 && point >= 0xA0 && point <= 0xFF)) {
     EXPECT_EQ(shown, point) << "the character set's own glyph";
   } else if (lineOrCorner && charset.terminalDrawsLines) {
     EXPECT_TRUE(IsSingleLine(shown)) << "drawn with the line-drawing set: U+" << std::hex << shown;
   } else {
     EXPECT_TRUE(shown >= 0x20 && shown < 0x7F) << "an ASCII stand-in: U+" << std::hex << shown;
+    if (shown == '?') {
+      EXPECT_EQ(AsciiStandIn(code), '?') << "a conversion's '?', not a stand-in";
+    }
   }
 }
 
@@ -570,6 +613,43 @@ TEST(TerminalRender, NoC1BytesFromAnEightBitSet) {
     EXPECT_TRUE((byte >= 0x20 && byte < 0x7F) || byte >= 0xA0) << "code " << code << " as " << int{byte};
   }
   EXPECT_EQ(static_cast<uint8_t>(charset.glyphs[0xCD].bytes[0]), 0xA0) << "KOI8-R's own double horizontal";
+}
+
+// Without the PC's glyphs, the blocks of big letters stay blocks: the full block a blank in
+// reverse video (so in the cell's foreground colour), the shades the line-drawing set's
+// checkerboard where the terminal has one; the half blocks, which it has not, stand-ins.
+TEST(TerminalRender, BlocksWithoutGlyphs) {
+  const struct {
+    const char* name;
+    const char* codeset;
+    ModelTerminal::Bytes bytes;
+    bool terminalDrawsLines;
+    uint32_t shade;
+  } sets[] = {
+      {"ASCII, line-drawing set", "ANSI_X3.4-1968", ModelTerminal::Bytes::Ascii, true, 0x2592},
+      {"ASCII, none", "ANSI_X3.4-1968", ModelTerminal::Bytes::Ascii, false, '.'},
+      {"ISO-8859-1, line-drawing set", "ISO-8859-1", ModelTerminal::Bytes::Latin1, true, 0x2592},
+  };
+  for (const auto& set : sets) {
+    SCOPED_TRACE(set.name);
+    TerminalShape shape = Shape(TerminalColors::Ansi16);
+    shape.charset = CharsetFor(set.codeset, set.terminalDrawsLines ? XtermLines() : LineDrawing{});
+    ScreenPicture next = BlankPicture();
+    SetCell(next, 1, 1, 0xDB, 0x1E);  // yellow on blue
+    SetCell(next, 2, 1, 0xDB, 0x1E);
+    SetCell(next, 3, 1, 0xB0, 0x1E);
+    SetCell(next, 4, 1, 0xDC, 0x1E);
+    SetCell(next, 5, 1, 'x', 0x1E);
+    ModelTerminal model = MakeModel(80, 25);
+    model.bytes = set.bytes;
+    Apply(model, Render(nullptr, next, shape));
+    const ModelCell block{' ', "ansi44", "ansi93", false};
+    EXPECT_EQ(ModelAt(model, 1, 1), block);
+    EXPECT_EQ(ModelAt(model, 2, 1), block);
+    EXPECT_EQ(ModelAt(model, 3, 1), (ModelCell{set.shade, "ansi93", "ansi44", false}));
+    EXPECT_EQ(ModelAt(model, 4, 1), (ModelCell{'#', "ansi93", "ansi44", false}));
+    EXPECT_EQ(ModelAt(model, 5, 1), (ModelCell{'x', "ansi93", "ansi44", false})) << "reverse video ends with the block";
+  }
 }
 
 struct StandInCase {

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -63,7 +64,7 @@ class RenderTest : public ::testing::Test {
     WriteFile(dir_ + "DOC.SHL", kDocument);
     WriteFile(dir_ + "BKGND.SHL", std::string(background_.begin(), background_.end()));
   }
-  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
 
   // Exit code of shlkit render with `args`; its standard error goes to err.txt.
   int Render(const std::string& args) {

@@ -2,11 +2,14 @@
 // have: what reaches the terminal is checked byte by byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -35,7 +38,7 @@ struct DataFolder {
     for (const char* name : {"QUICK.SHL", "INSTRUCT.SHL", "PRODUCTS.SHL", "ORDER.SHL"}) Write(name, "^CEDOCUMENT^EP\n");
     Write("NAME.SHL", "GAME");
   }
-  ~DataFolder() { std::system(("rm -rf '" + path + "'").c_str()); }
+  ~DataFolder() { std::filesystem::remove_all(path); }
   void Write(const std::string& name, const std::string& bytes) const {
     std::ofstream(path + "/" + name, std::ios::binary) << bytes;
   }
@@ -127,6 +130,22 @@ TEST(ProgramsOnPty, Latin1LocaleGetsItsOwnLettersAndNoC1Byte) {
   EXPECT_NE(output.find('\xE9'), std::string::npos) << "e acute (PC 82h) as Latin-1's own E9h";
 }
 
+// A locale's codeset with a conversion's suffix: the set is the one before "//", and the '?'
+// that transliteration gives for a missing glyph never stands in for lines and blocks.
+TEST(ProgramsOnPty, CodesetSuffixGivesNoQuestionMarks) {
+  if (!PtyAvailable()) GTEST_SKIP() << "no pseudo-terminals on this machine";
+  const DataFolder folder;
+  const auto questionMarks = [](const std::string& output) { return std::count(output.begin(), output.end(), '?'); };
+  const std::string plain = MenuAsPainted(folder, {"xterm", "C"});
+  for (const char* language : {"en_US.ISO-8859-1//TRANSLIT", "C.ANSI_X3.4-1968//TRANSLIT"}) {
+    SCOPED_TRACE(language);
+    const std::string output = MenuAsPainted(folder, {"xterm", language});
+    ASSERT_NE(output.find("MENU OF THE TEST"), std::string::npos);
+    EXPECT_LE(questionMarks(output), questionMarks(plain)) << "no more than the C locale's stand-ins and sequences";
+    ExpectNoStrayControls(output);
+  }
+}
+
 // The xterm entry nearest each VGA colour, worked out by hand from the palette's cube and greys.
 const int kNearestEntry[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
 
@@ -172,7 +191,6 @@ TEST(ProgramsOnPty, DumbTerminalGetsOneLineAndNoEscape) {
   if (!PtyAvailable()) GTEST_SKIP() << "no pseudo-terminals on this machine";
   const DataFolder folder;
   const std::string library = std::string(SHELL_VECTORS_DIR) + "/vlib/LAST.SHL";
-  const bool haveLibrary = std::ifstream(library).good();
   const std::vector<DumbCase> cases = {
       {"start", "dumb", {START_PROGRAM}, "start: this terminal (TERM=dumb) cannot show the screen; run it in a terminal emulator\r\n", 0},
       {"start, TERM unset", nullptr, {START_PROGRAM}, "start: this terminal (TERM unset) cannot show the screen", 0},
@@ -184,7 +202,6 @@ TEST(ProgramsOnPty, DumbTerminalGetsOneLineAndNoEscape) {
   };
   for (const DumbCase& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.args.size() == 3 && !haveLibrary) continue;  // the vectors are not here
     PtyRun run = StartProgram(folder.path, {c.term, "C.UTF-8"}, c.args);
     const int status = Finish(run);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.exitCode) << status;
@@ -194,5 +211,48 @@ TEST(ProgramsOnPty, DumbTerminalGetsOneLineAndNoEscape) {
     ClosePty(run);
   }
 }
+
+
+// What the next program finds when the shell hands over: a game (any program of its own) gets
+// the cursor shown before its first byte, since it may never show it itself and a hidden cursor
+// would outlive it; our viewer takes the screen as the shell left it and is sent nothing more.
+struct HandOverCase {
+  const char* name;
+  const char* program;  // the file in the data folder
+  const char* keys;     // what starts it from the menu
+  bool cursorShown;
+};
+
+void PrintTo(const HandOverCase& c, std::ostream* out) { *out << c.name; }
+
+class HandOver : public ::testing::TestWithParam<HandOverCase> {};
+
+TEST_P(HandOver, CursorShownOnlyForTheGame) {
+  if (!PtyAvailable()) GTEST_SKIP() << "no pseudo-terminals on this machine";
+  const HandOverCase& c = GetParam();
+  const DataFolder folder;
+  folder.Write("MENU.SHL", "^CEMENU OF THE TEST\n\n5 play\nESC leave^EP\n");
+  folder.Write(c.program, "#!/bin/sh\nprintf 'FIRST BYTE OF THE NEXT PROGRAM'\n");
+  chmod((folder.path + "/" + c.program).c_str(), 0755);
+  PtyRun run = StartProgram(folder.path, {"xterm", "C.UTF-8"}, {START_PROGRAM});
+  ASSERT_TRUE(ReadUntil(run, "MENU OF THE TEST"));
+  Type(run, c.keys);
+  ASSERT_TRUE(ReadUntil(run, "FIRST BYTE OF THE NEXT PROGRAM")) << run.output;
+  Finish(run);
+  const std::string before = run.output.substr(0, run.output.find("FIRST BYTE OF THE NEXT PROGRAM"));
+  const size_t hidden = before.rfind("\x1b[?25l");
+  ASSERT_NE(hidden, std::string::npos) << "the menu hides the cursor";
+  const size_t shown = before.find("\x1b[?25h", hidden);
+  EXPECT_EQ(shown != std::string::npos, c.cursorShown) << before.substr(hidden);
+  // Either way the menu stays on the screen: nothing clears it.
+  EXPECT_EQ(before.find("\x1b[2J", hidden), std::string::npos) << before.substr(hidden);
+  ExpectModesAsFound(run);
+  ClosePty(run);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HandOver,
+                         ::testing::Values(HandOverCase{"Game", "GAME.EXE", "5", true},
+                                           HandOverCase{"Viewer", "TXTVIEW.EXE", "\x1b", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -11,6 +11,7 @@ Exit codes: 0 all rows passed, 1 a row failed, 2 no such row, 77 skipped (no tmu
 """
 import argparse
 import os
+import re
 import shutil
 import signal
 import socket
@@ -26,7 +27,9 @@ SKIPPED = 77
 # A busy machine (two cores shared by every build) gets this long for every awaited state.
 PATIENCE_SECONDS = 30.0
 POLL_SECONDS = 0.05
-PANE_COLUMNS, PANE_ROWS = 100, 30
+# The screen's own size: a larger pane gets it centred (the "centred" row).
+PANE_COLUMNS, PANE_ROWS = 80, 25
+LARGE_COLUMNS, LARGE_ROWS = 100, 31
 SMALL_COLUMNS, SMALL_ROWS = 60, 20
 MARKER = "@"  # the fill text is made of this; none of the programs ever draws it
 GAME_EXIT_CODE = 7
@@ -72,13 +75,22 @@ class Tmux:
 class Screen:
     """What a pane shows: its text rows (trailing blanks dropped), cursor and size."""
 
-    def __init__(self, rows, cursor_column, cursor_row, cursor_visible, columns, height):
+    def __init__(self, rows, cursor_column, cursor_row, cursor_visible, columns, height, read_lines=list):
         self.rows = rows
+        self._read_lines = read_lines
+        self._lines = None
         self.cursor_column = cursor_column  # 1-based, like the console
         self.cursor_row = cursor_row
         self.cursor_visible = cursor_visible
         self.columns = columns
         self.height = height
+
+    @property
+    def lines(self):
+        """The rows with wrapped ones joined, as they were written: read when first asked for."""
+        if self._lines is None:
+            self._lines = self._read_lines()
+        return self._lines
 
     def area(self, rows=25, columns=80):
         """The top-left corner that the program draws on."""
@@ -88,6 +100,51 @@ class Screen:
         return "\n".join("%2d|%s" % (number, row) for number, row in enumerate(self.rows, 1))
 
 
+# What a pane's cell background is called after capture-pane -e: the picture's black in each
+# form a terminal may be sent it (16 colours, the 256-colour palette, true colour).
+BLACK_BACKGROUNDS = {"palette 0", "palette 16", "rgb 0 0 0"}
+
+
+def backgrounds(tmux, target):
+    """Each row of the pane as the background colour of each of its cells."""
+    rows = []
+    background = "default"  # tmux selects a colour once, for as many rows as it lasts
+    # -N: the blanks at the ends of rows too, which hold the margin's colour.
+    for line in tmux.run("capture-pane", "-p", "-e", "-N", "-t", target).split("\n"):
+        cells, at = [], 0
+        while at < len(line):
+            if line[at] == "\x1b":
+                end = at + 2
+                while end < len(line) and not ("@" <= line[end] <= "~"):
+                    end += 1
+                if line[end:end + 1] == "m":
+                    background = sgr_background(line[at + 2:end], background)
+                at = end + 1
+                continue
+            cells.append(background)
+            at += 1
+        rows.append(cells)
+    return rows
+
+
+def sgr_background(parameters, background):
+    numbers = [int(n) if n else 0 for n in parameters.split(";")]
+    at = 0
+    while at < len(numbers):
+        n = numbers[at]
+        if n in (0, 49):
+            background = "default"
+        elif 40 <= n <= 47 or 100 <= n <= 107:
+            background = "palette %d" % (n - 40 if n < 100 else n - 92)
+        elif n in (38, 48) and at + 1 < len(numbers):
+            extended = numbers[at + 2:at + 3] if numbers[at + 1] == 5 else numbers[at + 2:at + 5]
+            if n == 48:
+                background = ("palette %d" % extended[0]) if numbers[at + 1] == 5 else "rgb %d %d %d" % tuple(extended)
+            at += 1 + len(extended)
+        at += 1
+    return background
+
+
 def look(tmux, target):
     rows = tmux.run("capture-pane", "-p", "-t", target).split("\n")
     facts = tmux.run("display", "-p", "-t", target,
@@ -95,7 +152,8 @@ def look(tmux, target):
     column, row, visible, width, height = (int(fact) for fact in facts)
     rows = [line.rstrip() for line in rows[:height]]
     rows += [""] * (height - len(rows))
-    return Screen(rows, column + 1, row + 1, visible == 1, width, height)
+    return Screen(rows, column + 1, row + 1, visible == 1, width, height,
+                  lambda: tmux.run("capture-pane", "-p", "-J", "-t", target).split("\n"))
 
 
 # ---------------------------------------------------------------------------------------------
@@ -108,6 +166,11 @@ def shows(text):
 
 def shows_anywhere(text):
     return ("'%s' in the pane" % text, lambda s: any(text in row for row in s.rows))
+
+
+def written_anywhere(text):
+    """Text written after what a program left, which may wrap at the pane's edge."""
+    return ("'%s' in the pane" % text, lambda s: any(text in line for line in s.lines))
 
 
 def lacks_anywhere(text):
@@ -183,7 +246,7 @@ def write(path, data, mode=0o644):
 
 GAME_SCRIPT = """#!/bin/sh
 # Stands in for the game: records what it was given, waits until the table has looked at the
-# screen it inherited, then shows the cursor as a program of its own would and ends.
+# screen it inherited, and ends without touching the cursor, as many a game does.
 printf '%s\\n' "$@" > game.args
 stty -a > game.modes
 "$RESILIENCE_PYTHON" -c 'import fcntl,os;print(fcntl.fcntl(0,fcntl.F_GETFL)&os.O_NONBLOCK)' > game.nonblock
@@ -200,7 +263,6 @@ print(typed.decode(errors="replace"))' > game.typed
 : > game.started
 i=0
 while [ -e game.gate ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done
-printf '\\033[?25h'
 exit GAME_EXIT_CODE
 """.replace("GAME_EXIT_CODE", str(GAME_EXIT_CODE)).encode()
 
@@ -280,6 +342,37 @@ def dos_viewer(folder):
     write(os.path.join(folder, "TXTVIEW.EXE"), DOS_PROGRAM)
 
 
+# The manual's four documents with the PC's box, letter and shade characters (80h and above).
+MANUAL = ("MENU", "QUICK", "INSTRUCT", "PRODUCTS")
+
+
+def manual_with_pc_glyphs(folder):
+    """The documents of the manual hold 8-bit characters; the printer prints into a folder."""
+    os.makedirs(os.path.join(folder, "prints"))
+    write(os.path.join(folder, "MENU.SHL"),
+          ("^CE" + MENU_TITLE + "\n\n1 quick\n4 print\n5 play\nESC leave\n").encode() + b"\xC9\xCD\xBB Gr\x81n^EP\n")
+    for name in MANUAL[1:]:
+        write(os.path.join(folder, name + ".SHL"),
+              name.encode() + b" \xB0\xB1\xB2\xDB \x84\x94\x81 \xC4\xC4\n^EP\nPage two \xAE\xAF\n^EP\n")
+
+
+def printed_as_spooled(run):
+    """Each document of the manual in a file of its own, 0001.txt to 0004.txt in order, holding
+    the stream the print spooler makes of it: the shell's printer bytes, the PC's characters as
+    UTF-8 (their code page 437 glyphs)."""
+    names = ["%04d.txt" % number for number in range(1, len(MANUAL) + 1)]
+    run.wait_until("the manual's files", lambda: sorted(os.listdir(run.path("prints"))) == names)
+    for name, document in zip(names, MANUAL):
+        done = subprocess.run([os.path.abspath(run.programs.shlkit), "print", document + ".SHL", "--out", "-"], cwd=run.folder,
+                              capture_output=True)
+        if done.returncode != 0:
+            run.fail("shlkit print %s.SHL: %s" % (document, done.stderr.decode(errors="replace")))
+        expected = done.stdout.decode("cp437").encode("utf-8")
+        with open(run.path(os.path.join("prints", name)), "rb") as printed:
+            if printed.read() != expected:
+                run.fail("prints/%s is not the spooler's stream of %s.SHL" % (name, document))
+
+
 def dos_game(folder):
     write(os.path.join(folder, "GAME.EXE"), DOS_PROGRAM)
 
@@ -305,6 +398,7 @@ shift
 trap : INT
 ulimit -c 0  # Ctrl-\ ends the program; no core file wanted
 stty -a > modes.before
+stty -g > modes.saved
 # Fill the whole pane with the marker, so that anything left of it afterwards shows.
 read -r rows columns < <(stty size)
 line=$(printf "%${columns}s" "" | tr ' ' '@')
@@ -316,6 +410,8 @@ exec 3>&2 2> wrapper.log
 # Each note appears whole (written aside, then renamed): the test reads it as soon as it exists.
 bash -c 'echo $$ > program.pid.part && mv program.pid.part program.pid; exec "$@"' program "$@" 2>&3
 rc=$?
+# SIGKILL cannot be caught: for those rows the wrapper gives the terminal back itself.
+if [ -n "${RESILIENCE_KILLED:-}" ]; then stty "$(cat modes.saved)"; printf '\033[?25h\033[0m'; fi
 echo "$rc" > program.rc.part && mv program.rc.part program.rc
 while [ -e gate ]; do sleep 0.05; done
 echo "EXIT=$rc"
@@ -341,11 +437,12 @@ class Row:
 
 
 class Run:
-    def __init__(self, tmux, row, folder, window):
+    def __init__(self, tmux, row, folder, window, programs):
         self.tmux = tmux
         self.row = row
         self.folder = folder
         self.window = window
+        self.programs = programs
 
     def path(self, name):
         return os.path.join(self.folder, name)
@@ -494,6 +591,41 @@ class TricklingServer:
 TRICKLING_SERVER = TricklingServer()
 
 
+def process_facts(pid):
+    """(parent pid, start time, state) of a process, or None when there is none."""
+    try:
+        with open("/proc/%s/stat" % pid) as stat:
+            fields = stat.read().rsplit(")", 1)[1].split()
+        return fields[1], fields[19], fields[0]
+    except (OSError, IndexError):
+        return None
+
+
+def readiness_child_noted(run):
+    """The printer check has forked its readiness child: its pid and start time are noted, so
+    that a later process of the same pid is not taken for it."""
+    parent = run.read("program.pid").strip()
+
+    def found():
+        for entry in os.listdir("/proc"):
+            facts = process_facts(entry) if entry.isdigit() else None
+            if facts is not None and facts[0] == parent:
+                run.readiness_child = (entry, facts[1])
+                return True
+        return False
+    run.wait_until("the readiness child of %s" % parent, found)
+
+
+def readiness_child_gone(run):
+    """One second after its parent was ended, the readiness child has ended too."""
+    time.sleep(1)
+    pid, started = run.readiness_child
+    facts = process_facts(pid)
+    if facts is not None and facts[1] == started and facts[2] != "Z":
+        os.kill(int(pid), signal.SIGKILL)
+        run.fail("the readiness child %s still runs (state %s, parent %s)" % (pid, facts[2], facts[0]))
+
+
 def resize(columns, rows):
     def action(run):
         run.tmux.run("resize-window", "-t", run.window, "-x", str(columns), "-y", str(rows))
@@ -503,7 +635,7 @@ def resize(columns, rows):
 def game_took_over(run):
     """The game has started in the shell's place: it got the user's arguments and the two
     switches, the terminal's modes as found, blocking input, and the screen as the shell left
-    it (the menu, the cursor hidden)."""
+    it: the menu, with the cursor shown, which the game may never show itself."""
     run.wait_for_file("game.started")
     arguments = run.read("game.args").split("\n")[:-1]
     if arguments != ["-x", "two words", "/DETOUR", "/NODR"]:
@@ -515,8 +647,56 @@ def game_took_over(run):
     typed = run.read("game.typed").rstrip("\n")
     if typed != TYPED_AHEAD:
         run.fail("keys typed ahead of the game reached it as %r, not %r" % (typed, TYPED_AHEAD))
-    run.wait_for_screen(MENU_SHOWN + [cursor_visible(False)], "at the game's start")
+    run.wait_for_screen(MENU_SHOWN + [cursor_visible()], "at the game's start")
     os.remove(run.path("game.gate"))
+
+
+def dos_machine_logged(run):
+    """The DOS machine's banner and settings lines land in its log under XDG_STATE_HOME."""
+    log = os.path.join("state", "textshell", "dosbox.log")
+    run.wait_for_file(log)
+    run.wait_until("the DOS machine's banner in its log",
+                   lambda: all(line in run.read(log) for line in ("DOSBox version", "CONFIG:")))
+
+
+def centred_after_resize(columns, rows):
+    """The screen as drawn in the 80x25 pane, once the pane is larger: the same 80x25 cells in
+    its middle, and nothing but black around them."""
+    def action(run):
+        before = run.wait_for_screen(MENU_SHOWN, "before the resize").area()
+        resize(columns, rows)(run)
+        top, left = (rows - 25) // 2, (columns - 80) // 2
+
+        def middle_as_before(screen):
+            return [row[left:left + 80].rstrip() for row in screen.rows[top:top + 25]] == before
+
+        def margin_black(screen):
+            cells = backgrounds(run.tmux, run.window)
+            for number in range(rows):
+                row = cells[number] if number < len(cells) else []
+                for column in range(columns):
+                    if top <= number < top + 25 and left <= column < left + 80:
+                        continue
+                    if column >= len(row) or row[column] not in BLACK_BACKGROUNDS:
+                        return False
+            return all(not line[:left].strip() and not line[left + 80:].strip()
+                       for line in screen.rows[top:top + 25]) and \
+                all(not line.strip() for line in screen.rows[:top] + screen.rows[top + 25:])
+
+        run.wait_for_screen([size_is(columns, rows), ("the 80x25 screen in the middle", middle_as_before),
+                             ("a black margin", margin_black)], "once the pane was larger")
+    return action
+
+
+def closing_image_centred(columns, rows):
+    top, left = (rows - 25) // 2, (columns - 80) // 2
+    return ("the closing screen in the middle of the pane",
+            lambda s: [row[left:left + 80] for row in s.rows[top:top + 25]] == [r[:80] for r in CLOSING_ROWS])
+
+
+def modes(run, name):
+    """stty -a as recorded, without the terminal's size, which a row may change on purpose."""
+    return re.sub(r"rows \d+; columns \d+;", "", run.read(name))
 
 
 def diff_modes(run, name):
@@ -525,7 +705,7 @@ def diff_modes(run, name):
     return "only before: %s\nonly after: %s" % (sorted(set(before) - set(after)), sorted(set(after) - set(before)))
 
 
-def run_row(tmux, session, row, base, python):
+def run_row(tmux, session, row, base, python, programs):
     folder = os.path.join(os.path.dirname(base), row.name)
     shutil.copytree(base, folder, symlinks=True)
     if row.folder_change:
@@ -536,11 +716,11 @@ def run_row(tmux, session, row, base, python):
     # A clean environment, but the sanitizers' settings of the test run still apply to the programs.
     passed_on = "".join(" %s=%s" % (name, quote(os.environ[name]))
                         for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS") if name in os.environ)
-    passed_on += "".join(" " + quote(setting) for setting in row.settings)
+    passed_on += "".join(" " + quote(setting.replace("{folder}", folder)) for setting in row.settings)
     shell = ("env -i PATH=%s HOME=%s TERM=tmux-256color PS1='$ ' RESILIENCE_PYTHON=%s%s bash --norc --noprofile"
              % (quote(os.environ.get("PATH", "/usr/bin:/bin")), folder, python, passed_on))
     tmux.run("new-window", "-d", "-t", session, "-n", row.name, "-c", folder, shell)
-    run = Run(tmux, row, folder, window)
+    run = Run(tmux, row, folder, window, programs)
     try:
         tmux.run("resize-window", "-t", window, "-x", str(PANE_COLUMNS), "-y", str(PANE_ROWS))
         run.wait_for_screen([("the prompt", lambda s: s.rows[0].startswith("$")),
@@ -557,8 +737,8 @@ def run_row(tmux, session, row, base, python):
         screen = run.wait_for_screen(row.ended + [cursor_visible()], "once the program had ended")
         os.remove(run.path("gate"))
         run.wait_for_file("finished")
-        run.wait_for_screen([shows_anywhere("EXIT=%d" % code)] + row.prompt_back, "with the prompt back")
-        if run.read("modes.after") != run.read("modes.before"):
+        run.wait_for_screen([written_anywhere("EXIT=%d" % code)] + row.prompt_back, "with the prompt back")
+        if modes(run, "modes.after") != modes(run, "modes.before"):
             run.fail("stty -a differs:\n" + diff_modes(run, "modes.after"))
         if run.read("nonblock.after").strip() != "0":
             run.fail("the terminal was left non-blocking")
@@ -681,6 +861,12 @@ ROWS = [
               marker_gone()),
          keys("Escape")],
         0, [closing_image(), cursor_at(1, 24), marker_gone()]),
+    # A larger terminal: the screen centred on black, also after a resize; the closing screen
+    # left in the middle, the cursor on its row 24, column 1.
+    Row("centred", ["./start"],
+        [centred_after_resize(LARGE_COLUMNS, LARGE_ROWS), keys("Escape")],
+        0, [closing_image_centred(LARGE_COLUMNS, LARGE_ROWS),
+            cursor_at((LARGE_COLUMNS - 80) // 2 + 1, (LARGE_ROWS - 25) // 2 + 24), marker_gone()]),
     # The viewer run by hand.
     Row("viewer-version", ["./TXTVIEW.EXE", "/VER", "more"], [], 0, TXTVIEW_VERSION + [marker_gone()]),
     Row("viewer-usage", ["./TXTVIEW.EXE", "a", "b", "c"], [], 1,
@@ -700,14 +886,36 @@ ROWS = [
         0, [closing_image(), cursor_at(1, 24), marker_gone()],
         settings=["CUPS_SERVER=127.0.0.1:%d" % TRICKLING_SERVER.port],
         prompt_back=[closing_image_above(24), row_starts(24, "EXIT=0G SCREEN row 24"), prompt_on_row(25)]),
+    # Printing without a printer: the manual into a folder, a file for each document.
+    Row("print-to-files", ["./start"],
+        [wait(*MENU_SHOWN), keys("4"), wait(shows_anywhere("PRINTING OPTIONS")), keys("1"),
+         wait(shows_anywhere("Prepare your printer")), keys("Enter"), wait(shows_anywhere("PRINTING IS DONE.")),
+         printed_as_spooled, keys("Space"), wait(*MENU_SHOWN), keys("Escape")],
+        0, [closing_image(), cursor_at(1, 24), marker_gone()], manual_with_pc_glyphs,
+        settings=["TEXTSHELL_PRINTER=file:{folder}/prints"],
+        prompt_back=[closing_image_above(24), row_starts(24, "EXIT=0G SCREEN row 24"), prompt_on_row(25)]),
+] + [
+    # However the shell ends during the printer's readiness check, the child that asks the
+    # trickling server ends with it.
+    Row("readiness-" + name, ["./start"],
+        [wait(*MENU_SHOWN), keys("4"), wait(shows_anywhere("PRINTING OPTIONS")), keys("1"),
+         wait(shows_anywhere("Prepare your printer")), keys("Enter"), readiness_child_noted,
+         send_signal(getattr(signal, "SIG" + name)), readiness_child_gone],
+        128 + getattr(signal, "SIG" + name), [marker_gone()],
+        settings=["CUPS_SERVER=127.0.0.1:%d" % TRICKLING_SERVER.port]
+        + (["RESILIENCE_KILLED=1"] if name == "KILL" else []))
+    for name in ("TERM", "HUP", "KILL")
+] + [
     # A period data folder: the viewer a DOS program, so our own draws the closing screen.
     Row("exec-dos-viewer", ["./start"], [wait(*MENU_SHOWN), keys("Escape")],
         0, [closing_image(), cursor_at(1, 24), marker_gone()], dos_viewer,
         prompt_back=[closing_image_above(24), row_starts(24, "EXIT=0G SCREEN row 24"), prompt_on_row(25)]),
-    # The game a DOS program on a headless DOS machine: the terminal given back around it.
-    Row("exec-dos-game", ["./start", "-x"], [wait(*MENU_SHOWN), keys("5")], 0,
-        [lacks_anywhere("SHELL ERROR"), marker_gone()], dos_game,
-        settings=["SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"]),
+    # The game a DOS program on a headless DOS machine: the terminal given back around it, the
+    # machine's own banner and messages in its log, one line on the terminal saying where.
+    Row("exec-dos-game", ["./start", "-x"], [wait(*MENU_SHOWN), keys("5"), dos_machine_logged], 0,
+        [lacks_anywhere("SHELL ERROR"), lacks_anywhere("DOSBox version"), lacks_anywhere("CONFIG:"),
+         shows_anywhere("GAME.EXE runs in the DOS machine's window; its messages go to "), marker_gone()],
+        dos_game, settings=["SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "XDG_STATE_HOME={folder}/state"]),
     # No display for the DOS machine: the shell's message and the reason below it.
     Row("exec-dos-no-display", ["./start"], [wait(*MENU_SHOWN), keys("5")], 0,
         [row_is(1, "SHELL ERROR : Couldn't find executable GAME.EXE"),
@@ -757,7 +965,7 @@ def main():
         for row in rows:
             began = time.monotonic()
             try:
-                run_row(tmux, session, row, base, sys.executable)
+                run_row(tmux, session, row, base, sys.executable, programs)
                 print("PASS %-18s %.1fs" % (row.name, time.monotonic() - began), flush=True)
             except RowFailed as failure:
                 failures += 1

@@ -155,8 +155,10 @@ class CheckFolder : public ::testing::Test {
  protected:
   void SetUp() override {
     folder = MakeTestFolder();
+    // Row 25 blank: it belongs to the footer.
     std::string cells;
-    for (int i = 0; i < 2000; ++i) cells += std::string("\xB0\x17", 2);
+    for (int i = 0; i < 1920; ++i) cells += std::string("\xB0\x17", 2);
+    for (int i = 0; i < 80; ++i) cells += std::string(" \x17", 2);
     background = ScreenImageFile(cells);
     WriteTestFile(folder, "BKGND.SHL", background);
     for (const char* name : {"MENU.SHL", "PRODUCTS.SHL", "INSTRUCT.SHL", "QUICK.SHL", "ORDER.SHL"})
@@ -294,6 +296,52 @@ TEST_F(CheckFolder, ReportsWhatWouldStopTheShellOrTheViewer) {
   }
 }
 
+// Row 25 of the background under the footers: each mode's footer that covers anything but
+// blanks there is named with the columns it covers. The menu's footer writes columns 5-28 and
+// 61-74; the paged one 5-23, "Page 2 of 2" at 35-45 and 60-74; the one-page one ("Press any
+// key to continue.", centred) 27-53.
+struct FooterCase {
+  const char* name;
+  std::string row25;   // from column 1, blanks after it
+  int quickPages;      // QUICK.SHL's pages; the other documents have one
+  std::vector<std::string> findings;  // the folder written as {}
+};
+
+TEST_F(CheckFolder, WarnsWhereAFooterCoversTheBackgroundsRow25) {
+  const std::string covers = ": not blank, and the footer of the ";
+  const std::string belongs = " is written over it; row 25 belongs to the footer";
+  const std::vector<FooterCase> table = {
+      {"StatusLineUnderTheMenusFooter", "Status: ready", 1,
+       {"{}/BKGND.SHL: warning: row 25, columns 5-7, 9-13" + covers + "menu mode ({}/MENU.SHL)" + belongs}},
+      {"UnderThePageNumberAndTheOnePageFooter", std::string(35, ' ') + "X", 2,
+       {"{}/BKGND.SHL: warning: row 25, column 36" + covers + "paged mode ({}/QUICK.SHL)" + belongs,
+        "{}/BKGND.SHL: warning: row 25, column 36" + covers + "anykey mode ({}/PRODUCTS.SHL, {}/INSTRUCT.SHL)" +
+            belongs}},
+      {"AWholeRow", std::string(80, '='), 1,
+       {"{}/BKGND.SHL: warning: row 25, columns 5-28, 61-74" + covers + "menu mode ({}/MENU.SHL)" + belongs,
+        "{}/BKGND.SHL: warning: row 25, columns 27-53" + covers +
+            "anykey mode ({}/PRODUCTS.SHL, {}/INSTRUCT.SHL, {}/QUICK.SHL)" + belongs}},
+      {"CellsNoFooterWrites", std::string(78, ' ') + "OK", 2, {}},
+      {"ColouredBlanksAreBlanks", std::string(80, ' '), 2, {}},
+  };
+  for (const FooterCase& c : table) {
+    SCOPED_TRACE(c.name);
+    std::string cells = background.substr(7, 1920 * 2);
+    const std::string row = c.row25 + std::string(80 - c.row25.size(), ' ');
+    for (const char ch : row) cells += std::string(1, ch) + "\x4E";
+    WriteTestFile(folder, "BKGND.SHL", ScreenImageFile(cells));
+    WriteTestFile(folder, "QUICK.SHL", Repeat("Some text\r\n^EP\r\n", c.quickPages));
+    const ToolResult result = Check();
+    EXPECT_EQ(result.exitCode, 0) << result.out;
+    std::string expected;
+    for (std::string line : c.findings) {
+      for (size_t at = line.find("{}"); at != std::string::npos; at = line.find("{}")) line.replace(at, 2, folder);
+      expected += line + "\n";
+    }
+    EXPECT_EQ(result.out, expected);
+  }
+}
+
 // A DOS program needs no execute bit but the DOS machine: a note names it, a warning says when
 // no dosbox is on PATH. The PATH here holds a stand-in dosbox or none, whatever is installed.
 struct DosFolderCase {
@@ -304,6 +352,7 @@ struct DosFolderCase {
   bool dosMachine;                     // a dosbox on PATH
   int exitCode;
   std::vector<std::string> findings;   // the folder written as {}
+  const char* settingsFile = nullptr;  // the DOS machine's settings, written in the folder under this name
 };
 
 TEST_F(CheckFolder, DosProgramsAreNamedAndNeedTheDosMachine) {
@@ -312,6 +361,12 @@ TEST_F(CheckFolder, DosProgramsAreNamedAndNeedTheDosMachine) {
   const std::string note = ": note: a DOS program: the shell starts it on the DOS machine (dosbox), with the data "
                            "folder as drive C";
   const std::string noMachine = ": warning: no DOS machine is installed to run it: install the dosbox package";
+  const auto device = [](const std::string& name) {
+    return ": error: a DOS program named after the DOS device " + name +
+           ", which DOS opens instead of the file: the shell cannot start it (rename it and NAME.SHL)";
+  };
+  const std::string settings = ": warning: settings for the DOS machine, which it does not read from the data "
+                               "folder: carry the ones wanted into your own (see README)";
   const std::vector<DosFolderCase> table = {
       {"MzGameWithDosMachine", "GAME", mz, "", true, 0, {"{}/GAME.EXE" + note}},
       {"ComImageGameWithDosMachine", "GAME", comImage, "", true, 0, {"{}/GAME.EXE" + note}},
@@ -324,6 +379,14 @@ TEST_F(CheckFolder, DosProgramsAreNamedAndNeedTheDosMachine) {
       {"DosViewer", "GAME", "", mz, false, 0,
        {"{}/TXTVIEW.EXE: note: a DOS program: start runs the txtview beside it instead (the DOS machine, dosbox, when "
         "there is none)"}},
+      {"GameNamedAfterTheConsole", "CON", mz, "", true, 1, {"{}/CON.EXE" + device("CON")}},
+      {"GameNamedAfterAPrinterPort", "lpt1", comImage, "", true, 1, {"{}/lpt1.EXE" + device("LPT1")}},
+      {"GameNamedAfterTheClock", "Clock$", mz, "", true, 1, {"{}/Clock$.EXE" + device("CLOCK$")}},
+      {"NativeGameNamedAfterADevice", "NUL", "", "", true, 0, {}},
+      {"DosMachineSettingsInTheFolder", "GAME", mz, "", true, 0, {"{}/GAME.EXE" + note, "{}/dosbox.conf" + settings},
+       "dosbox.conf"},
+      {"DosMachineSettingsInCapitals", "GAME", mz, "", true, 0, {"{}/GAME.EXE" + note, "{}/DOSBOX.CONF" + settings},
+       "DOSBOX.CONF"},
   };
   const std::string machineFolder = MakeTestFolder();
   const std::string emptyFolder = MakeTestFolder();
@@ -338,10 +401,12 @@ TEST_F(CheckFolder, DosProgramsAreNamedAndNeedTheDosMachine) {
     else Executable(game);
     if (!c.viewerBytes.empty()) chmod(WriteTestFile(folder, "TXTVIEW.EXE", c.viewerBytes).c_str(), 0644);
     else Executable("TXTVIEW.EXE");
+    if (c.settingsFile != nullptr) WriteTestFile(folder, c.settingsFile, "[serial]\nserial1=modem listenport:23\n");
     setenv("PATH", (c.dosMachine ? machineFolder : emptyFolder).c_str(), 1);
     const ToolResult result = Check();
     setenv("PATH", savedPath.c_str(), 1);
     std::remove((folder + "/" + game).c_str());
+    if (c.settingsFile != nullptr) std::remove((folder + "/" + c.settingsFile).c_str());
     EXPECT_EQ(result.exitCode, c.exitCode) << result.out;
     std::string expected;
     for (std::string line : c.findings) {

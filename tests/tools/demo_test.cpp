@@ -2,6 +2,8 @@
 // whole, and its game reports the arguments that the shell passes on.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -21,6 +23,15 @@ TEST(Demo, FolderHasNeitherErrorsNorWarnings) {
   EXPECT_EQ(result.exitCode, 0) << result.out;
   EXPECT_EQ(result.out, "");
   EXPECT_NE(result.err.find("0 errors, 0 warnings"), std::string::npos) << result.err;
+}
+
+// What a data folder holds, and nothing else: the folder is the one the README sends users to.
+TEST(Demo, FolderHoldsOnlyTheDataFolder) {
+  if (!DemoBuilt()) GTEST_SKIP() << "the demo folder " << DEMO_FOLDER << " is not built";
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(DEMO_FOLDER)) names.insert(entry.path().filename());
+  EXPECT_EQ(names, (std::set<std::string>{"BKGND.SHL", "MENU.SHL", "QUICK.SHL", "INSTRUCT.SHL", "PRODUCTS.SHL",
+                                          "ORDER.SHL", "NAME.SHL", "LAST.SHL", "TXTVIEW.EXE", "DEMO.EXE"}));
 }
 
 TEST(Demo, StoresSomeFilesAndPacksOthers) {

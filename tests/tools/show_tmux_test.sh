@@ -58,10 +58,33 @@ set +e
 "$shlkit" show doc.shl --mode sideways 2> said; rc=$?
 set -e
 [ "$rc" = 2 ] && grep -q "unknown mode 'sideways'" said || fail "an unknown mode: exit $rc, $(cat said)"
+# No terminal to read keys from (input from /dev/null, or no controlling terminal at all, as
+# from an editor's task runner): said at once, nothing drawn; bounded, in case it waits.
+no_terminal() {  # $1: the case; the rest: how show is run
+  local what=$1
+  shift
+  set +e
+  "$@" timeout 10 "$shlkit" show doc.shl < /dev/null > drawn 2> said; rc=$?
+  set -e
+  [ "$rc" = 1 ] && [ "$(cat said)" = "shlkit show: no terminal to read keys from" ] && [ ! -s drawn ] ||
+    fail "$what: exit $rc, said '$(cat said)', drew $(wc -c < drawn) bytes"
+}
+no_terminal "input from /dev/null" env TERM=xterm
+no_terminal "no controlling terminal" setsid -w env TERM=xterm
+
+# In a terminal, with the input taken from elsewhere.
+t -u new-session -d -s nokeys -x 80 -y 25 \
+  "env TERM=tmux-256color timeout 10 $shlkit show doc.shl < /dev/null 2> nokeys.said; echo \$? > nokeys.rc; sleep 60"
+for _ in $(seq 1 150); do [ -s nokeys.rc ] && break; sleep 0.1; done
+[ "$(cat nokeys.rc)" = 1 ] && [ "$(cat nokeys.said)" = "shlkit show: no terminal to read keys from" ] ||
+  fail "input from /dev/null in a terminal: exit $(cat nokeys.rc 2>/dev/null), said '$(cat nokeys.said)'"
+t kill-session -t nokeys
 
 t -u new-session -d -s show -x 80 -y 25 \
   "env LANG=C.UTF-8 TERM=tmux-256color $shlkit show doc.shl --background bg.scn; echo \$? > rc; sleep 60"
 expect 1
+cursor() { t display -p -t show '#{cursor_flag}'; }
+[ "$(cursor)" = 0 ] || fail "the cursor is shown on a page, as start never does"
 t send-keys -t show PageDown
 expect 2
 t send-keys -t show Down
@@ -141,4 +164,5 @@ alive "the last rewrite"
 t send-keys -t show Escape
 for _ in $(seq 1 50); do [ -s rc ] && break; sleep 0.1; done
 [ "$(cat rc 2>/dev/null)" = 0 ] || fail "ESC did not end it with exit code 0"
+[ "$(cursor)" = 1 ] || fail "the cursor is not given back at the end"
 echo "shlkit show under tmux: all checks passed"

@@ -85,7 +85,7 @@ TEST_F(LibCommand, InputsMayBeCompressedDataFiles) {
   std::string raw;
   std::string packed;
   if (!ReadBytes(VectorPath("lzh/short-text.raw"), raw) || !ReadBytes(VectorPath("lzh/short-text.cmp"), packed))
-    GTEST_SKIP() << "vectors missing in " << SHELL_VECTORS_DIR;
+    GTEST_FAIL() << "vectors missing in " << SHELL_VECTORS_DIR;
   const std::string lib = folder.File("lib.shl");
   ASSERT_EQ(Lib({"create", lib, "TEXT=" + VectorPath("lzh/short-text.cmp")}).code, 0);
   ASSERT_EQ(Lib({"extract", lib, "TEXT", folder.File("text")}).code, 0);

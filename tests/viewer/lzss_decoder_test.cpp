@@ -101,7 +101,7 @@ TEST_F(LZSSDecoder, DecodesTheIndependentVectorsFromAFileHandle) {
     std::string stream;
     std::string raw;
     if (!ReadBytes(streamPath, stream) || !ReadBytes(VectorPath(std::string("lzss/") + name + ".raw"), raw))
-      GTEST_SKIP() << "vectors missing in " << SHELL_VECTORS_DIR;
+      GTEST_FAIL() << "vectors missing in " << SHELL_VECTORS_DIR;
     // Room to spare and no bound: the stream must end exactly where the original does.
     const std::string slack(64, '\xA5');
     FarPtr block = FarFromBytes(std::string(raw.size(), '\0') + slack);

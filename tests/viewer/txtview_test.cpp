@@ -119,7 +119,7 @@ TEST_F(Txtview, ShowsTheIndependentLibrarysClosingScreen) {
   std::string image;
   std::string ignored;
   if (!ReadBytes(library, ignored) || !ReadBytes(VectorPath("vlib/endscn.scn.expected"), image))
-    GTEST_SKIP() << "vectors missing in " << SHELL_VECTORS_DIR;
+    GTEST_FAIL() << "vectors missing in " << SHELL_VECTORS_DIR;
   ASSERT_GE(image.size(), 7u + kVideoBytes);
   const Ending ending = Run({library, "ENDSCN.SCN"});
   EXPECT_TRUE(ending.ended);

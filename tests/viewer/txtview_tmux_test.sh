@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # txtview in a real terminal: tmux runs it in an 80x25 pane, and the pane's text, cursor and
-# the terminal's modes are checked afterwards. Exit 77 (skipped) without tmux or the vectors.
+# the terminal's modes are checked afterwards. Exit 77 (skipped) without tmux; missing vectors fail.
 set -euo pipefail
 txtview=$1
 vectors=$2
 command -v tmux >/dev/null || { echo "SKIPPED: tmux is not installed"; exit 77; }
-[ -f "$vectors/vlib/LAST.SHL" ] || { echo "SKIPPED: vectors missing in $vectors"; exit 77; }
+[ -f "$vectors/vlib/LAST.SHL" ] || { echo "FAIL: vectors missing in $vectors"; exit 1; }
 
 work=$(mktemp -d)
 socket="$work/tmux.socket"

@@ -235,7 +235,7 @@ TEST_F(LoadVLIB, TheIndependentLibrary) {
     SCOPED_TRACE(row.chunk);
     std::string bytes;
     if (!ReadBytes(library, bytes) || !ReadBytes(VectorPath(row.file), bytes))
-      GTEST_SKIP() << "vectors missing in " << SHELL_VECTORS_DIR;
+      GTEST_FAIL() << "vectors missing in " << SHELL_VECTORS_DIR;
     StartTestPlatform();
     FarPtr buffer;
     EXPECT_EQ(LoadVLIBFile(library.c_str(), row.chunk, buffer), 1);

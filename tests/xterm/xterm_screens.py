@@ -10,7 +10,9 @@ same menu:
     background at the row's colour depth (24-bit: the VGA colour; 256: the xterm palette
     entry nearest the VGA colour; 16: xterm's own colour for the ANSI colour of the cell);
   - under LANG=C the whole picture must equal the one that the renderer's ASCII character set
-    gives for the same cells (tests/xterm/screen_in_codeset), shown in the same kind of xterm.
+    gives for the same cells (tests/xterm/screen_in_codeset), shown in the same kind of xterm;
+  - under LANG=C the closing screen that the viewer leaves keeps its big letters: every full
+    block cell is filled with its foreground colour, every shade shows both of its colours.
 
 The colour rows replace the demo's background with bands of all eight background colours,
 half of them with the blink bit set, so that every colour of every depth is seen.
@@ -297,6 +299,50 @@ def check_blank_cells(picture, cells, expected):
     return seen
 
 
+def foreground_colour(colour):
+    """What xterm-256color shows for a PC foreground colour (0-15) at 256 colours."""
+    return xterm_palette_entry(nearest_palette_entry(rgb(VGA[colour])))
+
+
+def check_blocks(picture, cells, cursor):
+    """Full blocks (DBh) one colour, their foreground's; shades (B0h-B2h) both of theirs.
+    `cursor` (row, column, 1-based) is left out: the terminal's cursor covers it."""
+    wrong = []
+    counted = 0
+    for row in range(ROWS):
+        for column in range(COLUMNS):
+            at = (row * COLUMNS + column) * 2
+            code, attribute = cells[at], cells[at + 1]
+            if (row + 1, column + 1) == cursor or code not in (0xB0, 0xB1, 0xB2, 0xDB):
+                continue
+            counted += 1
+            colours = cell_pixels(picture, row, column)
+            foreground = foreground_colour(attribute & 0x0F)
+            background = foreground_colour((attribute >> 4) & 7)
+            if code == 0xDB and colours != {foreground}:
+                wrong.append("row %d column %d: a full block in %02X%02X%02X shows %s" % (
+                    row + 1, column + 1, *foreground, " ".join("%02X%02X%02X" % c for c in sorted(colours)[:4])))
+            if code != 0xDB and foreground != background and colours != {foreground, background}:
+                wrong.append("row %d column %d: a shade shows %s" % (
+                    row + 1, column + 1, " ".join("%02X%02X%02X" % c for c in sorted(colours)[:4])))
+    if counted == 0:
+        raise RowFailed("the closing screen holds no block or shade")
+    if wrong:
+        raise RowFailed("%d of %d block cells wrong, the first: %s" % (len(wrong), counted, "; ".join(wrong[:5])))
+
+
+def closing_cells(shlkit, folder, scratch):
+    """The closing screen's 4000 bytes, as the viewer loads them from the library."""
+    out = os.path.join(scratch, "endscn.scn")
+    done = subprocess.run([shlkit, "lib", "extract", "LAST.SHL", "ENDSCN.SCN", out], cwd=folder,
+                          capture_output=True, text=True)
+    if done.returncode != 0:
+        raise RowFailed("shlkit lib extract: %s" % done.stderr.strip())
+    with open(out, "rb") as image:
+        data = image.read()
+    return data[len(data) - 2 * COLUMNS * ROWS:]
+
+
 def differing_cells(picture, reference):
     cells = set()
     for y in range(SCREEN_HEIGHT):
@@ -362,6 +408,34 @@ def run_ascii_row(context):
             len(differ), ", ".join("row %d column %d" % cell for cell in differ[:8])))
 
 
+def run_closing_row(context):
+    """The viewer leaves the closing screen; the terminal keeps it while a shell waits."""
+    command = env_command({"LANG": "C"}, "/bin/sh", "-c", "./TXTVIEW.EXE LAST.SHL ENDSCN.SCN; exec sleep 600")
+    terminal = start_xterm(context.display, context.home, context.demo, "C", command)
+    # Mostly black, so not a picture await_still_picture waits for: the check is tried until
+    # the screen passes it, and its last complaint is the row's when it never does.
+    deadline = time.monotonic() + PATIENCE_SECONDS
+    shown = None
+    try:
+        while True:
+            if terminal.poll() is not None:
+                raise RowFailed("the xterm showing the closing screen ended (exit code %s)" % terminal.returncode)
+            shown = screenshot(context.display)
+            try:
+                if shown is None:
+                    raise RowFailed("no screenshot")
+                check_blocks(shown, context.closing_cells, cursor=(24, 1))
+                break
+            except RowFailed:
+                if time.monotonic() >= deadline:
+                    raise
+            time.sleep(POLL_SECONDS)
+    finally:
+        stop_process(terminal)
+        if shown is not None:
+            save_picture(shown, context.pictures, "closing screen under LANG=C")
+
+
 class Context:
     pass
 
@@ -405,13 +479,14 @@ def run_rows(arguments, scratch):
     context.pictures = arguments.pictures and os.path.abspath(arguments.pictures)
     context.demo = os.path.join(scratch, "demo")
     context.stripes = os.path.join(scratch, "stripes")
-    shutil.copytree(arguments.demo, context.demo, ignore=shutil.ignore_patterns("CMakeFiles", "*.cmake", "Makefile"))
+    shutil.copytree(arguments.demo, context.demo)
     shutil.copytree(context.demo, context.stripes)
     with open(os.path.join(context.stripes, "BKGND.SHL"), "wb") as background:
         background.write(stripes_background())
     context.demo_bin, context.demo_cells = menu_cells(shlkit, context.demo, scratch)
     _, context.stripes_cells = menu_cells(shlkit, context.stripes, scratch)
     context.ansi_colours = xterm_ansi_colours(arguments.app_defaults)
+    context.closing_cells = closing_cells(shlkit, context.demo, scratch)
 
     # The renderer's own choice for brown, which the palette formula must reproduce.
     if nearest_palette_entry(rgb(VGA[6])) != 130:
@@ -426,6 +501,7 @@ def run_rows(arguments, scratch):
         context.display = server.display
         rows = [(row[0], lambda row=row: run_colour_row(context, *row)) for row in COLOUR_ROWS]
         rows.append(("ASCII stand-ins under LANG=C", lambda: run_ascii_row(context)))
+        rows.append(("blocks of the closing screen under LANG=C", lambda: run_closing_row(context)))
         for name, run in rows:
             began = time.monotonic()
             try:
@@ -436,7 +512,7 @@ def run_rows(arguments, scratch):
                 print("FAIL  %s: %s" % (name, failure))
     finally:
         server.stop()
-    print("%d passed, %d failed" % (len(COLOUR_ROWS) + 1 - failures, failures))
+    print("%d passed, %d failed" % (len(rows) - failures, failures))
     return 1 if failures else 0
 
 

@@ -11,13 +11,17 @@
 #include "platform/files.h"
 #include "shell/data_files.h"
 #include "tools/check/check_document.h"
+#include "tools/check/check_footer.h"
 #include "tools/check/check_load.h"
+#include "tools/check/check_text.h"
 #include "tools/screen/screen_image.h"
 #include "viewer/viewer_messages.h"
 
 namespace {
 
 constexpr size_t kLongestGameName = 8;
+// What the DOS machine would read from the folder it runs in, were it let.
+constexpr char kDosMachineSettings[] = "dosbox.conf";
 
 std::string Join(const std::string& folder, const std::string& name) {
   if (folder.empty()) return name;
@@ -54,6 +58,12 @@ void CheckDosProgram(const std::string& found, const std::string& name, bool isV
     AddFileFinding(report, found, Severity::Error,
                    "a DOS program whose name is not a DOS program's (up to 8 letters or digits, then .EXE or .COM): "
                    "the shell cannot start it");
+    return;
+  }
+  if (const std::string device = DosDeviceNamed(name); !device.empty()) {
+    AddFileFinding(report, found, Severity::Error,
+                   "a DOS program named after the DOS device " + device +
+                       ", which DOS opens instead of the file: the shell cannot start it (rename it and NAME.SHL)");
     return;
   }
   AddFileFinding(report, found, Severity::Note,
@@ -146,6 +156,9 @@ void CheckFolder(const std::string& folder, CheckReport& report) {
   const std::vector<ShellLoad> loads = LoadLikeTheShell(paths);
   bool gameNamed = false;
   std::string gameName;
+  std::string backgroundFile;
+  const std::string* background = nullptr;
+  std::vector<ShownDocument> shown;
   for (size_t i = 0; i < paths.size(); ++i) {
     const ShellLoad& load = loads[i];
     const std::string& name = names[i];
@@ -160,14 +173,24 @@ void CheckFolder(const std::string& folder, CheckReport& report) {
     }
     if (name == kBackgroundFile) {
       CheckBackground(paths[i], load, report);
+      backgroundFile = paths[i];
+      background = &load.bytes;
     } else if (name == kGameNameFile) {
       gameNamed = CheckGameName(paths[i], load, report);
       gameName = load.bytes;
     } else {
-      CheckDocument(paths[i], load.bytes, RoleOfDocument(name), report);
+      const DocumentRole role = RoleOfDocument(name);
+      CheckDocument(paths[i], load.bytes, role, report);
+      if (role != DocumentRole::Printed && !load.bytes.empty())
+        shown.push_back(ShownDocument{paths[i], role == DocumentRole::Menu, PrepareLikeTheShell(load.bytes).pageEnds.size()});
     }
   }
+  if (background != nullptr) CheckFooterRow(backgroundFile, *background, shown, report);
   if (gameNamed) CheckProgram(folder, gameName + kGameProgramEnding, "the game", report);
   CheckProgram(folder, kViewerProgram, "the closing screen's viewer", report);
   CheckClosingScreen(folder, report);
+  if (const std::string settings = FindFile(folder, kDosMachineSettings); !settings.empty())
+    AddFileFinding(report, settings, Severity::Warning,
+                   "settings for the DOS machine, which it does not read from the data folder: carry the ones "
+                   "wanted into your own (see README)");
 }

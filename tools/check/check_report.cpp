@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "shell/escaped.h"
+#include "platform/escaped.h"
 
 void AddFinding(CheckReport& report, const Finding& finding) {
   for (const Finding& known : report.findings) {

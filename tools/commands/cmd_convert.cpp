@@ -2,11 +2,11 @@
 #include <cstdio>
 #include <string>
 
-#include "tools/encode/convert_utf8.h"
-#include "shell/escaped.h"
+#include "platform/escaped.h"
 #include "tools/commands/command_line.h"
 #include "tools/commands/shlkit_commands.h"
 #include "tools/commands/shlkit_io.h"
+#include "tools/encode/convert_utf8.h"
 
 namespace {
 

@@ -1,11 +1,16 @@
 // shlkit init: a starter data folder that the shell runs as it is, with the sources that
 // make it beside the files, for an author to edit.
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "loader/byte_streams.h"
+#include "platform/escaped.h"
 #include "shell/data_files.h"
 #include "tools/commands/command_line.h"
 #include "tools/encode/convert_utf8.h"
@@ -28,7 +33,8 @@ const char* const kInitHelp[] = {
     "that shows the arguments it gets. Beside them lie their sources, to edit: the\n"
     "documents in UTF-8 (menu.txt, quick.txt, instruct.txt, products.txt, order.txt), the\n"
     "screens as ANSI art in UTF-8 (background.ans, closing.ans), and rebuild.sh, which\n"
-    "makes the files again from them. INSTRUCT.SHL shows every markup code.\n"
+    "makes the files again from them. INSTRUCT.SHL shows every markup code. The files are\n"
+    "made aside and moved into place once all are whole: an init that fails leaves nothing.\n"
     "\n"
     "Exit codes: 0 done, 1 bad input (DIR not empty, no txtview), 2 bad usage.\n"};
 
@@ -92,6 +98,64 @@ bool MakeStarterFiles(const fs::path& viewer, std::vector<StarterFile>& files) {
   return true;
 }
 
+// The outermost folder of `folder`'s path that does not exist yet (a link, even a dangling
+// one, exists): what init makes, and so removes again when it cannot finish. Empty when
+// `folder` exists.
+fs::path FirstMissingFolder(const fs::path& folder) {
+  std::error_code error;
+  fs::path missing;
+  for (fs::path at = fs::absolute(folder, error); !at.empty() && !fs::exists(fs::symlink_status(at, error));
+       at = at.parent_path()) {
+    missing = at;
+    if (at == at.parent_path()) break;
+  }
+  return missing;
+}
+
+// Moves `from` to `to` unless something is there by then: a file that appeared meanwhile is
+// not init's to replace. Filesystems that cannot promise that get a plain rename.
+bool MoveIntoPlace(const fs::path& from, const fs::path& to) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+// Writes the files into a working folder inside `folder`, then moves each into place: a full
+// disk or any other failure leaves no file of the starter behind, nor a folder init made.
+bool WriteStarterFolder(const fs::path& folder, const std::vector<StarterFile>& files) {
+  std::error_code error;
+  const fs::path made = FirstMissingFolder(folder);
+  const auto giveUp = [&](const std::string& why) {
+    if (!why.empty()) Complain(why);
+    if (!made.empty()) fs::remove_all(made, error);
+    return false;
+  };
+  fs::create_directories(folder, error);
+  if (error) return giveUp("cannot make " + folder.string() + ": " + error.message());
+  std::string pattern = (folder / ".shlkit-init-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) return giveUp("cannot write in " + folder.string() + ": " + std::strerror(errno));
+  const fs::path work = pattern;
+  bool written = true;
+  for (const StarterFile& file : files) {
+    const fs::path path = work / file.name;
+    written = WriteFileWhole(path.string(), file.bytes);
+    if (!written) break;
+    if (file.program) fs::permissions(path, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
+                                      fs::perm_options::add, error);
+  }
+  std::vector<fs::path> placed;
+  for (size_t i = 0; written && i < files.size(); ++i) {
+    const fs::path target = folder / files[i].name;
+    written = MoveIntoPlace(work / files[i].name, target);
+    if (written) placed.push_back(target);
+    else Complain("cannot write " + target.string() + ": " + std::strerror(errno));
+  }
+  if (!written)
+    for (const fs::path& path : placed) fs::remove(path, error);
+  fs::remove_all(work, error);
+  return written || giveUp("");
+}
+
 }  // namespace
 
 const CommandTable kInitCommand = {
@@ -120,18 +184,8 @@ int CmdInit(int argc, char** argv) {
   }
   std::vector<StarterFile> files;
   if (!MakeStarterFiles(viewer, files)) return kExitBadInput;
-  fs::create_directories(folder, error);
-  if (error) {
-    Complain("cannot make " + folder.string() + ": " + error.message());
-    return kExitBadInput;
-  }
-  for (const StarterFile& file : files) {
-    const fs::path path = folder / file.name;
-    if (!WriteFileWhole(path.string(), file.bytes)) return kExitBadInput;
-    if (file.program) fs::permissions(path, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
-                                      fs::perm_options::add, error);
-  }
+  if (!WriteStarterFolder(folder, files)) return kExitBadInput;
   std::printf("%s: a starter data folder; run start in it, edit the sources, then ./rebuild.sh\n",
-              folder.string().c_str());
+              Escaped(folder.string()).c_str());
   return kExitDone;
 }

@@ -7,8 +7,8 @@
 
 #include "loader/byte_streams.h"
 #include "loader/little_endian.h"
+#include "platform/escaped.h"
 #include "platform/farheap.h"
-#include "shell/escaped.h"
 #include "tools/commands/command_line.h"
 #include "tools/commands/library_file.h"
 #include "tools/commands/shlkit_commands.h"

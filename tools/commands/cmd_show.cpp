@@ -1,10 +1,12 @@
 // shlkit show: a document in the terminal as the shell shows it, by the shell's own
 // TextPresenter, drawn again whenever the document or its background changes on disk.
 #include <cstdio>
+#include <fcntl.h>
 #include <string>
 #include <unistd.h>
 
 #include "platform/console.h"
+#include "platform/escaped.h"
 #include "platform/farheap.h"
 #include "platform/keyboard.h"
 #include "platform/process.h"
@@ -13,7 +15,6 @@
 #include "platform/stop.h"
 #include "platform/video.h"
 #include "present/text_presenter.h"
-#include "shell/escaped.h"
 #include "tools/commands/command_line.h"
 #include "tools/commands/present_setup.h"
 #include "tools/commands/shlkit_commands.h"
@@ -188,6 +189,15 @@ bool PresentOnce(const ShowRequest& request, int& page) {
   return WaitForEscapeOrChange();
 }
 
+// Keys come from the terminal on the input; without one, the wait for a key would never end.
+bool TerminalForKeys() {
+  if (!isatty(STDIN_FILENO)) return false;
+  const int terminal = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (terminal < 0) return false;
+  close(terminal);
+  return true;
+}
+
 }  // namespace
 
 int CmdShow(int argc, char** argv) {
@@ -198,8 +208,13 @@ int CmdShow(int argc, char** argv) {
   TextDocument document;
   if (!LoadFiles(request, document)) return kExitBadInput;
   FreeFiles(document);
+  if (!TerminalForKeys()) {
+    std::fprintf(stderr, "%s: no terminal to read keys from\n", kShowCommand.path);
+    return kExitBadInput;
+  }
 
   PlatformStart(ShowBackend());
+  ConsoleCursorHidden();  // as the shell shows its pages; the program's exit shows it again
   int code = kExitDone;
   try {
     int page = 1;

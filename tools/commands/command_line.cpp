@@ -4,7 +4,7 @@
 #include <cstring>
 #include <getopt.h>
 
-#include "shell/escaped.h"
+#include "platform/escaped.h"
 #include "tools/commands/shlkit_io.h"
 #include "tools/screen/screen_png.h"
 

@@ -12,10 +12,10 @@
 #include <unistd.h>
 
 #include "loader/bload.h"
+#include "platform/escaped.h"
 #include "platform/farheap.h"
 #include "platform/stop.h"
 #include "shell/prepare_text.h"
-#include "shell/escaped.h"
 #include "tools/commands/standard_output.h"
 
 // The message is escaped whole: it carries names and bytes from outside.

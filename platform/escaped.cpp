@@ -1,4 +1,4 @@
-#include "shell/escaped.h"
+#include "platform/escaped.h"
 
 #include <cstdint>
 #include <cstdio>
