@@ -124,7 +124,7 @@ echo "== Encoded sizes beside the greedy full search (the tests' yardstick)"
 echo "main: LZSS and LZH equal to the greedy figures on text (224,462 and 198,087), LZSS longer"
 echo "      than greedy on 39 of 80 varied inputs, LZH on 23; target: LZSS 1% or more shorter on text"
 echo "Encoding 65,535 bytes (medians above, EncodeLzh/EncodeLzss): main LZH 3.3 ms on prose, 2.3 ms on"
-echo "      low-redundancy letters; LZSS 2.6 ms and 1.2 ms; target 3 times those or less"
+echo "      low-redundancy letters; LZSS 2.4 ms and 1.2 ms; target 3 times those or less"
 
 # A key written to `start` in a pseudo-terminal until the last byte of the page it turns is read.
 echo
