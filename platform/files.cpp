@@ -2,12 +2,64 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 #include <vector>
+
+namespace {
+
+// The decoders ask for one byte at a time, as the DOS programs did; like DOS itself, the file
+// layer serves such reads from a buffer filled by large reads, so a chunk costs a handful of
+// system calls. Only handles opened here are buffered.
+constexpr size_t kReadBufferBytes = 16 * 1024;
+
+struct ReadBuffer {
+  std::unique_ptr<uint8_t[]> bytes;  // allocated by the first read that needs it
+  size_t next = 0;                   // the next byte to hand out
+  size_t end = 0;                    // one past the last byte held
+};
+
+std::unordered_map<int, ReadBuffer>& ReadBuffers() {
+  static std::unordered_map<int, ReadBuffer> buffers;
+  return buffers;
+}
+
+// The handle read last, remembered: a decoder reads one handle a byte at a time.
+int g_lastHandle = -1;
+ReadBuffer* g_lastBuffer = nullptr;
+
+ReadBuffer* BufferOf(int handle) {
+  if (handle == g_lastHandle) return g_lastBuffer;
+  auto& buffers = ReadBuffers();
+  const auto found = buffers.find(handle);
+  g_lastHandle = handle;
+  g_lastBuffer = found == buffers.end() ? nullptr : &found->second;
+  return g_lastBuffer;
+}
+
+void ForgetBuffer(int handle) {
+  ReadBuffers().erase(handle);
+  if (handle == g_lastHandle) {
+    g_lastHandle = -1;
+    g_lastBuffer = nullptr;
+  }
+}
+
+// One read(2), retried when a signal interrupts it.
+ssize_t ReadOnce(int handle, uint8_t* into, size_t count) {
+  for (;;) {
+    const ssize_t got = read(handle, into, count);
+    if (got >= 0 || errno != EINTR) return got;
+  }
+}
+
+}  // namespace
 
 std::string DosResolveName(const char* name) {
   struct stat info;
@@ -43,20 +95,42 @@ int DosOpenRead(const char* name) {
     return -1;
   }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  ForgetBuffer(fd);
+  ReadBuffers().emplace(fd, ReadBuffer{});
   return fd;
 }
 
 int32_t DosRead(int handle, void* buffer, uint32_t count) {
   auto* out = static_cast<uint8_t*>(buffer);
+  ReadBuffer* held = BufferOf(handle);
+  if (count == 1 && held != nullptr && held->next < held->end) {
+    *out = held->bytes[held->next++];
+    return 1;
+  }
   uint32_t total = 0;
   while (total < count) {
-    const ssize_t got = read(handle, out + total, count - total);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return total > 0 ? static_cast<int32_t>(total) : -1;
+    const uint32_t wanted = count - total;
+    if (held != nullptr && held->next < held->end) {
+      const size_t take = std::min<size_t>(held->end - held->next, wanted);
+      std::memcpy(out + total, held->bytes.get() + held->next, take);
+      held->next += take;
+      total += static_cast<uint32_t>(take);
+      continue;
     }
+    // A read as large as the buffer goes straight to the caller.
+    if (held == nullptr || wanted >= kReadBufferBytes) {
+      const ssize_t got = ReadOnce(handle, out + total, wanted);
+      if (got < 0) return total > 0 ? static_cast<int32_t>(total) : -1;
+      if (got == 0) break;
+      total += static_cast<uint32_t>(got);
+      continue;
+    }
+    if (!held->bytes) held->bytes = std::make_unique_for_overwrite<uint8_t[]>(kReadBufferBytes);
+    const ssize_t got = ReadOnce(handle, held->bytes.get(), kReadBufferBytes);
+    if (got < 0) return total > 0 ? static_cast<int32_t>(total) : -1;
     if (got == 0) break;
-    total += static_cast<uint32_t>(got);
+    held->next = 0;
+    held->end = static_cast<size_t>(got);
   }
   return static_cast<int32_t>(total);
 }
@@ -69,8 +143,13 @@ int32_t DosReadFar(int handle, const FarPtr& destination, uint16_t count) {
 }
 
 int64_t DosSeekCurrent(int handle, int64_t delta) {
-  const off_t position = lseek(handle, static_cast<off_t>(delta), SEEK_CUR);
-  return position < 0 ? -1 : static_cast<int64_t>(position);
+  // The kernel's position runs ahead of the caller's by the bytes still held.
+  ReadBuffer* held = BufferOf(handle);
+  const int64_t ahead = held == nullptr ? 0 : static_cast<int64_t>(held->end - held->next);
+  const off_t position = lseek(handle, static_cast<off_t>(delta - ahead), SEEK_CUR);
+  if (position < 0) return -1;
+  if (held != nullptr) held->next = held->end = 0;
+  return static_cast<int64_t>(position);
 }
 
 int64_t DosFileLength(int handle) {
@@ -80,5 +159,7 @@ int64_t DosFileLength(int handle) {
 }
 
 void DosClose(int handle) {
-  if (handle >= 0) close(handle);
+  if (handle < 0) return;
+  ForgetBuffer(handle);
+  close(handle);
 }

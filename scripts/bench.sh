@@ -2,10 +2,12 @@
 # The benchmark command: builds build-bench with -O2, runs the benchmarks with repetitions and
 # prints their medians, then counts instructions under callgrind: per output byte for both
 # decoders (through bench/decode_driver), and for `start` from exec to its first menu frame on
-# the demo's data, with its peak resident memory; last, key to screen for `start` in a
-# pseudo-terminal (bench/key_to_screen). Then the web page (scripts/build-web.sh builds the
-# demo's site): its transfer size, navigation to the first menu frame and key to screen in
-# headless Chromium (bench/web_page.mjs).
+# the demo's data, with its peak resident memory; then shlkit as a whole process (instructions
+# per output byte for unpack and lib extract, read calls of txtview and lib extract, stream
+# sizes beside the greedy yardstick), each beside the figure of main at f27c98b; then key to
+# screen for `start` in a pseudo-terminal (bench/key_to_screen); last, the web page
+# (scripts/build-web.sh builds the demo's site): its transfer size, navigation to the first
+# menu frame and key to screen in headless Chromium (bench/web_page.mjs).
 #
 #   scripts/bench.sh [repetitions]        (default 9)
 #
@@ -18,13 +20,14 @@ build=build-bench
 demo=${BENCH_DEMO:-$build/demo}
 
 scripts/install-deps.sh bench
-for tool in valgrind callgrind_annotate /usr/bin/time setsid; do
+for tool in valgrind callgrind_annotate /usr/bin/time setsid strace; do
   command -v "$tool" >/dev/null || { echo "bench.sh: $tool is needed" >&2; exit 1; }
 done
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -g -DNDEBUG" \
   -DSHELL_BENCH=ON -DSHELL_TESTS=OFF >/dev/null
-cmake --build "$build" --target shell_benchmarks decode_driver key_to_screen start demo_folder -j2 >/dev/null
+cmake --build "$build" --target shell_benchmarks decode_driver encode_driver write_input key_to_screen start txtview \
+  shlkit demo_folder -j2 >/dev/null
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -77,6 +80,53 @@ valgrind --tool=callgrind --callgrind-out-file="$scratch/hello.out" "$scratch/he
 hello_rss=$(/usr/bin/time -f "%M" "$scratch/hello" 2>&1 >/dev/null)
 sed -n 's/.*Collected : \([0-9]*\).*/C++ hello world: \1 instructions/p' "$scratch/hello.err"
 echo "C++ hello world: $hello_rss KB peak resident memory"
+
+# shlkit as its users run it, whole processes from exec on, on 61,440 bytes of prose: packed
+# with LZH for unpack, an LZSS chunk of a library for lib extract. "main" is the same figure
+# for main at f27c98b, measured here by the same commands (time: medians of 5 on this machine).
+shlkit=$(realpath "$build/bin/shlkit")
+txtview=$(realpath "$build/bin/txtview")
+kit="$scratch/kit"
+mkdir -p "$kit"
+"$build/bin/write_input" manual 61440 "$kit/text.txt"
+(cd "$kit" && "$shlkit" pack text.txt TEXT.CMP >/dev/null && "$shlkit" lib create LIB.SHL TEXT=text.txt:lzss)
+whole_process() {  # LABEL MAIN_FIGURE TARGET COMMAND...: instructions per output byte of text.txt
+  local label=$1 main=$2 target=$3
+  shift 3
+  (cd "$kit" && valgrind --tool=callgrind --callgrind-out-file="$scratch/kit.out" "$shlkit" "$@" \
+    >/dev/null 2>"$scratch/kit.err")
+  cmp -s "$kit/text.txt" "$kit/out.txt" || { echo "bench.sh: shlkit $* did not give the text back" >&2; exit 1; }
+  sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$scratch/kit.err" | awk -v l="$label" -v m="$main" -v t="$target" \
+    '{ printf "%-32s %10d instructions, %6.1f per output byte (main %s; target %s)\n", l, $1, $1 / 61440, m, t }'
+}
+reads_of() {  # FILE COMMAND...: read(2) calls on FILE
+  local file=$1
+  shift
+  strace -f -y -e trace=read,pread64,readv,preadv -o "$scratch/strace.txt" "$@" >/dev/null 2>&1 || true
+  grep -c "/$file>" "$scratch/strace.txt" || true
+}
+
+echo
+echo "== shlkit, whole process under callgrind, 61,440 bytes of prose"
+whole_process "unpack (LZH)" "641" "90 or fewer" unpack TEXT.CMP out.txt
+whole_process "lib extract (LZSS, $(($(stat -c %s "$kit/LIB.SHL") - 48)) bytes)" "914" "45 or fewer" \
+  lib extract LIB.SHL TEXT out.txt
+(valgrind --tool=callgrind --callgrind-out-file="$scratch/kit.out" "$shlkit" --version >/dev/null 2>"$scratch/kit.err")
+sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$scratch/kit.err" |
+  awk '{ printf "%-32s %10d instructions (main 36,579,071)\n", "--version", $1 }'
+
+echo
+echo "== read(2) calls on the library"
+echo "txtview LAST.SHL ENDSCN.SCN on the demo: $(cd "$demo" && TERM=dumb reads_of LAST.SHL "$txtview" LAST.SHL ENDSCN.SCN) (main 948; target 20 or fewer)"
+echo "lib extract of the LZSS chunk:        $(cd "$kit" && reads_of LIB.SHL "$shlkit" lib extract LIB.SHL TEXT out.txt) (main 27,658; target 20 or fewer)"
+
+echo
+echo "== Encoded sizes beside the greedy full search (the tests' yardstick)"
+"$build/bin/encode_driver"
+echo "main: LZSS and LZH equal to the greedy figures on text (224,462 and 198,087), LZSS longer"
+echo "      than greedy on 39 of 80 varied inputs, LZH on 23; target: LZSS 1% or more shorter on text"
+echo "Encoding 65,535 bytes (medians above, EncodeLzh/EncodeLzss): main LZH 3.3 ms on prose, 2.3 ms on"
+echo "      low-redundancy letters; LZSS 2.4 ms and 1.2 ms; target 3 times those or less"
 
 # A key written to `start` in a pseudo-terminal until the last byte of the page it turns is read.
 echo

@@ -5,7 +5,7 @@
 #            libansilove and libpng happen to be installed)
 #     test   everything the tests use, PNG output and the print spooler's CUPS server included
 #     fuzz   the libFuzzer harnesses, built with clang
-#     bench  the benchmarks, and callgrind and GNU time for the counts
+#     bench  the benchmarks, and callgrind, GNU time and strace for the counts
 #     web    the web build (scripts/build-web.sh): Emscripten, node and npm for the page's
 #            terminal, the font and its subsetter, and chromium for the web tests
 # Every purpose builds the platform, whose calls into libcups and libtinfo are typed from their
@@ -26,7 +26,7 @@ case "${1:-}" in
       lintian dpkg-dev groff-base
     ) ;;
   fuzz) packages=("${build[@]}" clang libclang-rt-14-dev) ;;
-  bench) packages=("${build[@]}" libbenchmark-dev valgrind time) ;;
+  bench) packages=("${build[@]}" libbenchmark-dev valgrind time strace) ;;
   web)
     packages=("${build[@]}" emscripten chromium fonts-dejavu-core fonttools python3-brotli python3)
     # A node and npm of another origin (NodeSource's, say) serve as well as Debian's.

@@ -16,8 +16,9 @@ the services and what decides how it starts a program) include no service header
 console.h, keyboard.h, files.h, farheap.h, printer.h or process.h. No platform/ file names
 our viewer or the DOS program it stands in for (the word txtview in any letter case, comments
 included): which program runs instead of which is the shell's to say. The headers of the
-libraries loaded at run time (<cups/...>; <term.h> and the other ncurses headers) stay in
-the one file that loads each library, so nothing else can call it and link it.
+libraries loaded at run time (<cups/...>; <term.h> and the other ncurses headers;
+<ansilove.h>) stay in the one file that loads each library, so nothing else can call it and
+link it.
 
 Commented-out includes count for nothing. tests/, fuzz/, bench/ and build* folders are left
 out, as module_cycles.py leaves them out.
@@ -64,6 +65,7 @@ OWN_PROGRAM_RULE = "the platform names no program of ours; the shell hands it wh
 FOREIGN_HEADERS = [
     (re.compile(r"^cups/"), "platform/spooler_cups.cpp"),
     (re.compile(r"^(term\.h|curses\.h|ncurses\.h|termcap\.h|unctrl\.h|ncursesw?/)"), "platform/terminal_terminfo.cpp"),
+    (re.compile(r"^ansilove\.h$"), "tools/screen/screen_png.cpp"),
 ]
 
 

@@ -4,6 +4,7 @@
 #include "viewer/vlib.h"
 
 #include <cstring>
+#include <memory>
 
 #include "loader/byte_streams.h"
 #include "loader/little_endian.h"
@@ -49,8 +50,23 @@ bool LibraryNameMatches(const LibraryEntry& entry, const char* wanted) {
 
 namespace {
 
+// The most compressed bytes that a far-memory source reaches: its offset ends at 0xFFFF.
+constexpr uint32_t kLargestMemorySource = 0x10000;
+
+// Decodes an LZSS chunk from memory after one read of its data: the handle past the end of the
+// file gives 0 bytes, as a memory source past its end does, so the output is the same.
+void DecodeFromOneRead(int handle, uint32_t dataLength, const FarPtr& chunk) {
+  const auto data = std::make_unique_for_overwrite<uint8_t[]>(dataLength == 0 ? 1 : dataLength);
+  const int32_t got = dataLength == 0 ? 0 : DosRead(handle, data.get(), dataLength);
+  Slot source;
+  source.far = FarPtr{data.get(), got < 0 ? 0u : static_cast<uint32_t>(got), 0};
+  Slot destination;
+  destination.far = chunk;
+  LZSSDecompress(source, destination, dataLength, SRC_MEMORY | DEST_MEMORY, FarRoom(chunk));
+}
+
 // The chunk from the library open on `handle`.
-uint16_t LoadChunk(int handle, const char* chunkName, FarPtr& buffer) {
+uint16_t LoadChunk(int handle, const char* chunkName, FarPtr& buffer, ChunkReads reads) {
   uint8_t fileId[4];
   if (!ReadWhole(handle, fileId, sizeof fileId)) Fail(kFirstHeaderMessage);
   if (std::memcmp(fileId, "VLIB", 4) != 0) Fail(kLibraryIdMessage);
@@ -104,6 +120,9 @@ uint16_t LoadChunk(int handle, const char* chunkName, FarPtr& buffer) {
   if (compression == COMPRESS_NONE) {
     // More stored data than the chunk's Size cannot be read whole: FarRead comes up short.
     result = FarRead(handle, chunk, static_cast<int32_t>(dataLength > 0x7FFFFFFFu ? 0x7FFFFFFFu : dataLength));
+  } else if (reads == ChunkReads::Whole && dataLength <= kLargestMemorySource) {
+    DecodeFromOneRead(handle, dataLength, chunk);
+    result = 1;
   } else {
     Slot source;
     source.handle = handle;
@@ -117,11 +136,11 @@ uint16_t LoadChunk(int handle, const char* chunkName, FarPtr& buffer) {
 
 }  // namespace
 
-uint16_t LoadVLIBFile(const char* libname, const char* chunkName, FarPtr& buffer) {
+uint16_t LoadVLIBFile(const char* libname, const char* chunkName, FarPtr& buffer, ChunkReads reads) {
   const DosOpenFile library(libname);
   if (library.handle() < 0) throw Stop(StopKind::Error, kLibraryOpenMessage, libname);
   try {
-    return LoadChunk(library.handle(), chunkName, buffer);
+    return LoadChunk(library.handle(), chunkName, buffer, reads);
   } catch (Stop& stop) {
     stop.NameFile(libname);  // the reads below do not know it
     throw;

@@ -25,8 +25,14 @@ LibraryEntry LibraryEntryFromBytes(const uint8_t (&bytes)[kVlibEntryBytes]);
 // its NUL or at the end of its 16 bytes, whichever comes first.
 bool LibraryNameMatches(const LibraryEntry& entry, const char* wanted);
 
+// How an LZSS chunk's data is taken: a byte at a time, as the viewer always has, or with one
+// read and decoded from memory (same bytes, same result; a kit that extracts chunks wants it
+// fast). Data too long for a far-memory source is taken a byte at a time either way.
+enum class ChunkReads { ByteByByte, Whole };
+
 // Loads the chunk `chunkName` of library `libname` into `buffer` (a new block of the entry's
 // Size when `buffer` is null, after a two-second wait). 1 when loaded; 0 when no entry bears
 // the name or the chunk's data was not read whole. Anything else stops (platform/stop.h) with
 // the viewer's message.
-uint16_t LoadVLIBFile(const char* libname, const char* chunkName, FarPtr& buffer);
+uint16_t LoadVLIBFile(const char* libname, const char* chunkName, FarPtr& buffer,
+                      ChunkReads reads = ChunkReads::ByteByByte);

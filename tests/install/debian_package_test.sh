@@ -35,7 +35,8 @@ done
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = textshell ] || fail "Package is '$(field Package)'"
 field Depends | grep -q 'libc6 (>=' || fail "Depends '$(field Depends)' was not computed"
-[ "$(field Recommends)" = libcups2 ] || fail "Recommends is '$(field Recommends)'"
+! field Depends | grep -q libansilove || fail "Depends '$(field Depends)' names libansilove, which is only loaded"
+[ "$(field Recommends)" = "libcups2, libansilove1" ] || fail "Recommends is '$(field Recommends)'"
 [ "$(field Suggests)" = "dosbox, bash-completion" ] || fail "Suggests is '$(field Suggests)'"
 
 dpkg-deb -x "$deb" "$work/root"

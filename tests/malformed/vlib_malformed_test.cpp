@@ -98,30 +98,36 @@ std::vector<VlibRow> Rows() {
   return rows;
 }
 
+// Each row twice: as the viewer reads a chunk, a byte at a time, and as the kit does, in one
+// read decoded from memory; both end alike.
 TEST(VlibMalformed, EachRowLoadsOrEndsAsItsBehaviourSays) {
   CaseFolder folder;
   ASSERT_FALSE(folder.path.empty());
-  for (const VlibRow& row : Rows()) {
-    SCOPED_TRACE(row.name);
-    StartTestPlatform();
-    const std::string path = WriteCaseFile(folder, "LAST.SHL", row.library);
-    FarPtr block;
-    uint16_t result = 0;
-    const Ending ending = RunToEnd([&] { result = LoadVLIBFile(path.c_str(), "screen", block); });
+  const std::pair<const char*, ChunkReads> modes[] = {{"byte by byte", ChunkReads::ByteByByte},
+                                                      {"in one read", ChunkReads::Whole}};
+  for (const auto& [modeName, reads] : modes) {
+    for (const VlibRow& row : Rows()) {
+      SCOPED_TRACE(std::string(row.name) + ", " + modeName);
+      StartTestPlatform();
+      const std::string path = WriteCaseFile(folder, "LAST.SHL", row.library);
+      FarPtr block;
+      uint16_t result = 0;
+      const Ending ending = RunToEnd([&] { result = LoadVLIBFile(path.c_str(), "screen", block, reads); });
 
-    EXPECT_EQ(ending.fatalMessage, row.fatalMessage);
-    if (!row.fatalMessage.empty()) {
-      EXPECT_FALSE(ending.returned);
-      continue;
+      EXPECT_EQ(ending.fatalMessage, row.fatalMessage);
+      if (!row.fatalMessage.empty()) {
+        EXPECT_FALSE(ending.returned);
+        continue;
+      }
+      ASSERT_TRUE(ending.returned);
+      EXPECT_EQ(result, row.result);
+      if (row.blockSize == 0) {
+        EXPECT_TRUE(FarIsNull(block));
+        continue;
+      }
+      ASSERT_EQ(block.size, row.blockSize);
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(block.block), row.blockStart.size()), row.blockStart);
     }
-    ASSERT_TRUE(ending.returned);
-    EXPECT_EQ(result, row.result);
-    if (row.blockSize == 0) {
-      EXPECT_TRUE(FarIsNull(block));
-      continue;
-    }
-    ASSERT_EQ(block.size, row.blockSize);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(block.block), row.blockStart.size()), row.blockStart);
   }
 }
 

@@ -4,7 +4,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 #include <string>
 
 #include "tests/support/test_platform.h"
@@ -181,6 +183,66 @@ TEST_F(DosNames, ExecHandsTheBackendTheResolvedNameAndTheStandIn) {
   EXPECT_EQ(HeadlessExecs()[0].dosStandIn, "/opt/viewer");
   EXPECT_EQ(HeadlessExecs()[1].program, base + "NAME.SHL");
   EXPECT_EQ(HeadlessExecs()[1].dosStandIn, "");
+}
+
+// Reads on a handle come from a buffer that large reads fill; what the caller sees is what
+// plain reads and seeks would give, byte for byte and position for position, across the
+// buffer's edges, after seeks back and forth, past the end and before the start.
+TEST_F(DosNames, BufferedReadsGiveWhatPlainReadsGive) {
+  std::string bytes(40000, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + i / 251);
+  const std::filesystem::path path = folder / "DATA.BIN";
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  std::fwrite(bytes.data(), 1, bytes.size(), file);
+  std::fclose(file);
+
+  enum class Do { Read, Seek, SeekTo };
+  struct Step {
+    const char* what;
+    Do action;
+    int64_t amount;  // bytes to read, the seek's delta, or where to seek to
+  };
+  std::vector<Step> steps = {{"a header", Do::Read, 4}, {"a count", Do::Read, 4}, {"a seek forward", Do::Seek, 100}};
+  for (int i = 0; i < 20000; ++i) steps.push_back({"one byte at a time, over the buffer's edge", Do::Read, 1});
+  steps.insert(steps.end(), {{"a read larger than the buffer", Do::Read, 17000},
+                             {"a seek back into bytes read long ago", Do::Seek, -30000},
+                             {"a read across the buffer's edge", Do::Read, 9000},
+                             {"nothing", Do::Read, 0},
+                             {"a seek to the position itself", Do::Seek, 0},
+                             {"a seek before the start, refused", Do::Seek, -1000000},
+                             {"a read after the refused seek", Do::Read, 10},
+                             {"a seek past the end", Do::Seek, 50000},
+                             {"a read past the end", Do::Read, 5},
+                             {"a seek back to the last bytes", Do::SeekTo, 39990},
+                             {"a read that the end cuts short", Do::Read, 100},
+                             {"a read at the end", Do::Read, 1}});
+
+  const int handle = DosOpenRead(path.c_str());
+  ASSERT_GE(handle, 0);
+  int64_t position = 0;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    if (step.action != Do::Read) {
+      const int64_t delta = step.action == Do::Seek ? step.amount : step.amount - position;
+      const int64_t target = position + delta;
+      EXPECT_EQ(DosSeekCurrent(handle, delta), target < 0 ? -1 : target);
+      if (target >= 0) position = target;
+      continue;
+    }
+    std::string got(static_cast<size_t>(step.amount), '\xEE');
+    const int64_t available = std::max<int64_t>(0, static_cast<int64_t>(bytes.size()) - position);
+    const int64_t expected = std::min(step.amount, available);
+    ASSERT_EQ(DosRead(handle, got.data(), static_cast<uint32_t>(step.amount)), expected);
+    if (expected > 0) {
+      EXPECT_TRUE(got.compare(0, static_cast<size_t>(expected), bytes, static_cast<size_t>(position),
+                              static_cast<size_t>(expected)) == 0);
+    }
+    position += expected;
+    EXPECT_EQ(DosSeekCurrent(handle, 0), position);
+  }
+  EXPECT_EQ(position, static_cast<int64_t>(bytes.size()));
+  DosClose(handle);
 }
 
 }  // namespace

@@ -82,11 +82,14 @@ CASES = [
     ("a foreign library's header outside its one file",
      {"platform/terminal_profile.cpp": "#include <term.h>\n",
       "platform/spooler.cpp": "#include <cups/ipp.h>\n",
-      "tools/kit.cpp": "#include <ncursesw/curses.h>\n"},
+      "tools/kit.cpp": "#include <ncursesw/curses.h>\n",
+      "tools/screen/screen_ansi_export.cpp": "#include <ansilove.h>\n"},
      ["platform/spooler.cpp:1: #include <cups/ipp.h>: <cups/ipp.h> belongs to platform/spooler_cups.cpp alone",
       "platform/terminal_profile.cpp:1: #include <term.h>: <term.h> belongs to platform/terminal_terminfo.cpp alone",
       "tools/kit.cpp:1: #include <ncursesw/curses.h>: <ncursesw/curses.h> belongs to "
-      "platform/terminal_terminfo.cpp alone"]),
+      "platform/terminal_terminfo.cpp alone",
+      "tools/screen/screen_ansi_export.cpp:1: #include <ansilove.h>: <ansilove.h> belongs to "
+      "tools/screen/screen_png.cpp alone"]),
     ("commented-out includes, and tests, fuzz, bench and build folders, are no findings",
      {"platform/video.cpp": '// #include "shell/startup.h"\n/*\n#include "tools/kit.h"\n*/\n',
       "fuzz/f.cpp": '#include "tools/kit.h"\n', "bench/b.cpp": "#include <term.h>\n",

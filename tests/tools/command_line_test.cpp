@@ -164,7 +164,7 @@ struct CommandRow {
 };
 
 std::vector<CommandRow> Rows() {
-  const std::vector<std::string> png = kShlkitWritesPng ? std::vector<std::string>{"OUT.png"} : std::vector<std::string>{};
+  const std::vector<std::string> png = ShlkitWritesPng() ? std::vector<std::string>{"OUT.png"} : std::vector<std::string>{};
   return {
       {.command = {"pack"}, .operands = {"doc.txt", "OUT.cmp"}, .lastOperand = "OUT", .outputs = {"OUT.cmp"},
        .dashed = {0, 1}},
@@ -191,7 +191,7 @@ std::vector<CommandRow> Rows() {
        .outputs = {"OUT.ans"}, .dashed = {0, 1}},
       // A build without PNG output refuses it by OUT's name.
       {.command = {"screen", "to-png"}, .operands = {"screen.scn", "OUT.png"}, .lastOperand = "OUT", .outputs = png,
-       .dashed = {1, 0}, .exitCode = kShlkitWritesPng ? 0 : 2},
+       .dashed = {1, 0}, .exitCode = ShlkitWritesPng() ? 0 : 2},
       {.command = {"check"}, .operands = {"doc.txt"}, .lastOperand = "PATH", .anyNumber = true},
       {.command = {"init"}, .operands = {"NEWDIR"}, .lastOperand = "DIR", .outputs = {"NEWDIR"}},
       {.command = {"convert"}, .operands = {"doc.txt", "OUT.shl"}, .lastOperand = "OUT", .outputs = {"OUT.shl"},

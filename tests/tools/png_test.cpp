@@ -41,7 +41,7 @@ struct Picture {
   }
 };
 
-constexpr char kWithoutPngOutput[] = "shlkit is built without PNG output (SHELL_PNG)";
+constexpr char kWithoutPngOutput[] = "shlkit is built without PNG output (SHELL_PNG), or libansilove1 is missing";
 constexpr char kWithPngOutput[] = "shlkit is built with PNG output (SHELL_PNG)";
 
 // Only a build that makes pictures has libpng to read them back.
@@ -70,7 +70,7 @@ struct PaintedCell {
 };
 
 TEST(ScreenPicture, IsSixHundredFortyByFourHundredInTheVgaPalette) {
-  if (!kShlkitWritesPng) GTEST_SKIP() << kWithoutPngOutput;
+  if (!ShlkitWritesPng()) GTEST_SKIP() << kWithoutPngOutput;
   const std::vector<PaintedCell> cells = {
       {"full block, light red", 1, 1, 0xDB, 0x0C, kVga[12]},
       {"blank on blue", 2, 1, ' ', 0x1E, kVga[1]},
@@ -129,7 +129,7 @@ void ExpectCellColour(const Picture& picture, int column, int row, const Rgb& co
 }
 
 TEST(RenderPicture, ShowsAPageOverItsBackgroundAsTheShellDoes) {
-  if (!kShlkitWritesPng) GTEST_SKIP() << kWithoutPngOutput;
+  if (!ShlkitWritesPng()) GTEST_SKIP() << kWithoutPngOutput;
   const std::string folder = MakeTestFolder();
   const std::string text = WriteTestFile(folder, "bg.txt", "");
   const std::string background = folder + "/BKGND.SHL";
@@ -161,7 +161,7 @@ TEST(RenderPicture, ShowsAPageOverItsBackgroundAsTheShellDoes) {
 }
 
 TEST(ScreenPicture, RefusesAShortScreenWithoutWritingOutput) {
-  if (!kShlkitWritesPng) GTEST_SKIP() << kWithoutPngOutput;
+  if (!ShlkitWritesPng()) GTEST_SKIP() << kWithoutPngOutput;
   const std::string folder = MakeTestFolder();
   const std::string shortImage = WriteTestFile(folder, "short.scn", ScreenImageFile(std::string(3999, 'x')));
   const std::string out = folder + "/out.png";
@@ -175,7 +175,7 @@ TEST(ScreenPicture, RefusesAShortScreenWithoutWritingOutput) {
 // Without PNG output, a picture is bad usage: one line says why, before any input is read,
 // and no file is written. Every other output of the same commands still works.
 TEST(PictureOutput, IsRefusedByAShlkitBuiltWithoutIt) {
-  if (kShlkitWritesPng) GTEST_SKIP() << kWithPngOutput;
+  if (SHLKIT_PNG_OUTPUT) GTEST_SKIP() << kWithPngOutput;
   const std::string folder = MakeTestFolder();
   const std::string scn = WriteTestFile(folder, "in.scn", ScreenImageFile(std::string(4000, 'x')));
   const std::string document = WriteTestFile(folder, "DOC.SHL", "Hello\r\n^EP\r\n");

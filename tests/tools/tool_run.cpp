@@ -1,5 +1,7 @@
 #include "tests/tools/tool_run.h"
 
+#include <dlfcn.h>
+
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -78,4 +80,9 @@ std::vector<std::string> SplitLines(const std::string& text) {
     start = end + 1;
   }
   return lines;
+}
+
+bool ShlkitWritesPng() {
+  static const bool writes = SHLKIT_PNG_OUTPUT != 0 && dlopen("libansilove.so.1", RTLD_LAZY | RTLD_LOCAL) != nullptr;
+  return writes;
 }

@@ -13,8 +13,9 @@ struct ToolResult {
 ToolResult RunProgram(const std::string& program, const std::vector<std::string>& args);
 ToolResult RunShlkit(const std::vector<std::string>& args);
 
-// Whether the shlkit under test was built with PNG output (SHELL_PNG).
-constexpr bool kShlkitWritesPng = SHLKIT_PNG_OUTPUT != 0;
+// Whether the shlkit under test makes pictures here: built with PNG output (SHELL_PNG), and
+// the library that draws them (libansilove.so.1, loaded when asked for) installed.
+bool ShlkitWritesPng();
 
 // A fresh folder under the temporary directory, removed when the test's fixture ends.
 std::string MakeTestFolder();

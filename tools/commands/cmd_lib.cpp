@@ -10,6 +10,7 @@
 #include "platform/escaped.h"
 #include "platform/farheap.h"
 #include "tools/commands/command_line.h"
+#include "tools/commands/library_file.h"
 #include "tools/commands/shlkit_commands.h"
 #include "tools/commands/shlkit_io.h"
 #include "tools/encode/vlib_writer.h"
@@ -65,28 +66,32 @@ uint32_t Read16(const std::string& bytes, size_t at) {
   return LittleEndian16(reinterpret_cast<const uint8_t*>(bytes.data()) + at);
 }
 
-// The directory of a library held in memory. False, with a complaint, when it is not one.
-bool ReadDirectory(const std::string& path, const std::string& bytes, std::vector<LibraryEntry>& entries,
+// The directory of a library. False, with a complaint, when it is not one.
+bool ReadDirectory(const std::string& path, LibraryFile& library, std::vector<LibraryEntry>& entries,
                    uint64_t& dataStart) {
-  if (bytes.size() < kVlibHeaderBytes || bytes.compare(0, 4, "VLIB") != 0) {
+  std::string header;
+  if (!library.Read(0, kVlibHeaderBytes, header)) return false;
+  if (header.size() < kVlibHeaderBytes || header.compare(0, 4, "VLIB") != 0) {
     Complain(path + ": not a \"VLIB\" library");
     return false;
   }
-  const uint32_t version = Read16(bytes, 4);
-  const uint32_t count = Read16(bytes, 6);
+  const uint32_t version = Read16(header, 4);
+  const uint32_t count = Read16(header, 6);
   if (version > kVlibNewestVersion) {
     Complain(path + ": library version " + std::to_string(version) + " is not supported");
     return false;
   }
   dataStart = kVlibHeaderBytes + static_cast<uint64_t>(kVlibEntryBytes) * count;
-  if (bytes.size() < dataStart) {
+  std::string directory;
+  if (!library.Read(kVlibHeaderBytes, dataStart - kVlibHeaderBytes, directory)) return false;
+  if (kVlibHeaderBytes + directory.size() < dataStart) {
     Complain(path + ": the directory of " + std::to_string(count) + " entries is cut short");
     return false;
   }
   entries.clear();
   for (uint32_t index = 0; index < count; ++index) {
     uint8_t raw[kVlibEntryBytes];
-    std::memcpy(raw, bytes.data() + kVlibHeaderBytes + kVlibEntryBytes * index, sizeof raw);
+    std::memcpy(raw, directory.data() + kVlibEntryBytes * index, sizeof raw);
     entries.push_back(LibraryEntryFromBytes(raw));
   }
   return true;
@@ -98,11 +103,15 @@ std::string EntryName(const LibraryEntry& entry) {
   return std::string(reinterpret_cast<const char*>(entry.Name), length);
 }
 
-std::string CompressionOf(const std::string& bytes, uint64_t dataStart, const LibraryEntry& entry) {
+// Empty when the chunk's header cannot be read at all.
+std::string CompressionOf(LibraryFile& library, uint64_t dataStart, const LibraryEntry& entry) {
   const uint64_t at = dataStart + entry.Offset;
-  if (at + kChunkHeaderBytes > bytes.size()) return "(chunk past the end)";
-  if (bytes.compare(at, 4, "CUNK") != 0) return "(bad chunk header)";
-  const uint32_t compression = Read16(bytes, at + 8);
+  std::string header;
+  if (at + kChunkHeaderBytes > library.length()) return "(chunk past the end)";
+  if (!library.Read(at, kChunkHeaderBytes, header)) return std::string();
+  if (header.size() < kChunkHeaderBytes) return "(chunk past the end)";
+  if (header.compare(0, 4, "CUNK") != 0) return "(bad chunk header)";
+  const uint32_t compression = Read16(header, 8);
   if (compression == COMPRESS_NONE) return "stored";
   if (compression == COMPRESS_LZSS) return "lzss";
   return "unknown " + std::to_string(compression);
@@ -155,14 +164,21 @@ int List(int argc, char** argv) {
   CommandLine line;
   if (const int parsed = ParseCommandLine(kListCommand, argc, argv, line); parsed != kGoOn) return parsed;
   const std::string& path = line.operands[0];
-  std::string bytes;
+  LibraryFile library;
   std::vector<LibraryEntry> entries;
   uint64_t dataStart = 0;
-  if (!ReadRawFile(path, bytes, kLargestLibrary) || !ReadDirectory(path, bytes, entries, dataStart)) return kExitBadInput;
-  std::printf("%-15s %10s %10s %10s  %s\n", "NAME", "OFFSET", "LENGTH", "SIZE", "COMPRESSION");
+  if (!library.Open(path, kLargestLibrary) || !ReadDirectory(path, library, entries, dataStart)) return kExitBadInput;
+  // Every chunk header is read before a line is printed, so a read that fails prints none.
+  std::vector<std::string> compressions;
   for (const LibraryEntry& entry : entries) {
+    compressions.push_back(CompressionOf(library, dataStart, entry));
+    if (compressions.back().empty()) return kExitBadInput;
+  }
+  std::printf("%-15s %10s %10s %10s  %s\n", "NAME", "OFFSET", "LENGTH", "SIZE", "COMPRESSION");
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const LibraryEntry& entry = entries[i];
     std::printf("%-15s %10u %10u %10u  %s\n", Escaped(EntryName(entry)).c_str(), entry.Offset, entry.Length, entry.Size,
-                CompressionOf(bytes, dataStart, entry).c_str());
+                compressions[i].c_str());
   }
   return kExitDone;
 }
@@ -172,10 +188,10 @@ int Extract(int argc, char** argv) {
   if (const int parsed = ParseCommandLine(kExtractCommand, argc, argv, line); parsed != kGoOn) return parsed;
   const std::string& path = line.operands[0];
   const char* name = line.operands[1].c_str();
-  std::string bytes;
+  LibraryFile library;
   std::vector<LibraryEntry> entries;
   uint64_t dataStart = 0;
-  if (!ReadRawFile(path, bytes, kLargestLibrary) || !ReadDirectory(path, bytes, entries, dataStart)) return kExitBadInput;
+  if (!library.Open(path, kLargestLibrary) || !ReadDirectory(path, library, entries, dataStart)) return kExitBadInput;
   // The loader takes the last entry of the name; its Size sizes the buffer handed to it.
   const LibraryEntry* wanted = nullptr;
   for (const LibraryEntry& entry : entries)
@@ -196,7 +212,7 @@ int Extract(int argc, char** argv) {
   }
   buffer.size = size;  // the chunk's own bytes, so nothing past them is written or kept
   if (size > 0) std::memset(FarAddress(buffer), 0, size);
-  const bool loaded = LoadVLIBFile(path.c_str(), name, buffer) == 1;
+  const bool loaded = LoadVLIBFile(path.c_str(), name, buffer, ChunkReads::Whole) == 1;
   const std::string chunk = size == 0 ? std::string() : std::string(reinterpret_cast<const char*>(FarAddress(buffer)), size);
   FarFree(buffer);
   if (!loaded) {

@@ -110,8 +110,8 @@ int ParseRequest(int argc, char** argv, RenderRequest& request) {
     Complain(RefusedOnTerminal(request.out));
     return kExitBadUsage;
   }
-  if (request.format == OutputFormat::Png && !PngOutputBuiltIn()) {
-    Complain(request.out + ": " + kNoPngOutput);
+  if (std::string problem; request.format == OutputFormat::Png && !PngOutputReady(problem)) {
+    Complain(request.out + ": " + problem);
     return kExitBadUsage;
   }
   return kGoOn;

@@ -256,8 +256,8 @@ int ToPngCommand(int argc, char** argv) {
     Complain(RefusedOnTerminal(out));
     return kExitBadUsage;
   }
-  if (!PngOutputBuiltIn()) {
-    Complain(out + ": " + kNoPngOutput);
+  if (std::string problem; !PngOutputReady(problem)) {
+    Complain(out + ": " + problem);
     return kExitBadUsage;
   }
   return ToPng(line.operands[0], out);

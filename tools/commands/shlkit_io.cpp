@@ -1,5 +1,6 @@
 #include "tools/commands/shlkit_io.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -20,24 +21,51 @@
 // The message is escaped whole: it carries names and bytes from outside.
 void Complain(const std::string& message) { std::fprintf(stderr, "shlkit: %s\n", Escaped(message).c_str()); }
 
-bool ReadRawFile(const std::string& path, std::string& bytes, size_t bound) {
+namespace {
+
+// What a pipe or a device is first given room for; the room doubles as it fills.
+constexpr size_t kFirstStreamRead = 64 * 1024;
+
+std::string TooLarge(const std::string& path, size_t bound) {
+  return path + ": more than the " + std::to_string(bound) + " bytes that this command reads";
+}
+
+}  // namespace
+
+int OpenBoundedFile(const std::string& path, size_t bound, struct stat& facts) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  struct stat facts {};
   if (fd < 0 || fstat(fd, &facts) != 0 || S_ISDIR(facts.st_mode)) {
     if (fd >= 0) close(fd);
     Complain("cannot read " + path);
-    return false;
+    return -1;
   }
-  const std::string tooLarge = path + ": more than the " + std::to_string(bound) + " bytes that this command reads";
   if (S_ISREG(facts.st_mode) && static_cast<uint64_t>(facts.st_size) > bound) {
     close(fd);
-    Complain(tooLarge);
-    return false;
+    Complain(TooLarge(path, bound));
+    return -1;
   }
-  // One byte past the bound tells a pipe or a device that goes on from one that ends there.
-  bytes.assign(bound + 1, '\0');
+  return fd;
+}
+
+bool ReadRawFile(const std::string& path, std::string& bytes, size_t bound) {
+  struct stat facts {};
+  const int fd = OpenBoundedFile(path, bound, facts);
+  return fd >= 0 && ReadOpenedFile(fd, facts, path, bound, bytes);
+}
+
+bool ReadOpenedFile(int fd, const struct stat& facts, const std::string& path, size_t bound, std::string& bytes) {
+  // Room for what is there: a regular file's own length, and one byte more to see it grow;
+  // anything else as it comes. One byte past the bound tells a pipe or a device that goes on
+  // from one that ends there.
+  const size_t limit = bound + 1;
+  const size_t firstRoom = S_ISREG(facts.st_mode) ? static_cast<size_t>(facts.st_size) + 1 : kFirstStreamRead;
+  bytes.assign(std::min(firstRoom, limit), '\0');
   size_t got = 0;
-  while (got < bytes.size()) {
+  for (;;) {
+    if (got == bytes.size()) {
+      if (bytes.size() == limit) break;
+      bytes.resize(std::min(bytes.size() * 2, limit));
+    }
     const ssize_t read_ = read(fd, bytes.data() + got, bytes.size() - got);
     if (read_ < 0 && errno == EINTR) continue;
     if (read_ < 0) {
@@ -50,7 +78,7 @@ bool ReadRawFile(const std::string& path, std::string& bytes, size_t bound) {
   }
   close(fd);
   if (got > bound) {
-    Complain(tooLarge);
+    Complain(TooLarge(path, bound));
     return false;
   }
   bytes.resize(got);

@@ -1,6 +1,7 @@
 // File helpers shared by shlkit's commands.
 #pragma once
 #include <functional>
+#include <sys/stat.h>
 #include <string>
 
 constexpr int kExitDone = 0;
@@ -27,6 +28,14 @@ constexpr size_t kLargestLibrary = 16 << 20;
 // Reads a file as it is on disk, refusing it (with a message) when it holds more than `bound`
 // bytes: a regular file at once, by its length; anything else once `bound` bytes are read.
 bool ReadRawFile(const std::string& path, std::string& bytes, size_t bound);
+
+// Opens a file for ReadRawFile's rules without reading it: the descriptor, with its facts; -1
+// (with the same messages) for a folder, a file that cannot be opened, or a regular file of
+// more than `bound` bytes.
+int OpenBoundedFile(const std::string& path, size_t bound, struct stat& facts);
+
+// ReadRawFile's reading, of a file that OpenBoundedFile opened; closes `fd`.
+bool ReadOpenedFile(int fd, const struct stat& facts, const std::string& path, size_t bound, std::string& bytes);
 
 // The descriptor that OUT names: 1 for "-" and /dev/stdout, N for /dev/fd/N; -1 for any other
 // OUT. Those are written where they stand, so that appending and pipes work.

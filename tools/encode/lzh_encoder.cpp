@@ -1,12 +1,23 @@
-// LZH encoder: greedy LZSS parsing with a hash-chain match finder, then each literal or copy
-// length coded from an adaptive Huffman tree that is updated exactly as the decoder updates its
-// own, and each copy position coded with the fixed prefix code for its upper 6 bits.
+// LZH encoder: LZSS parsing over a full search of the window, each literal or copy length coded
+// from an adaptive Huffman tree that is updated exactly as the decoder updates its own, and
+// each copy position coded with the fixed prefix code for its upper 6 bits.
+//
+// The codes adapt as the stream goes, so no parse is known to be shortest. The encoder codes
+// two: the greedy one (the longest copy at every step, from the nearest place), and the parse
+// that is shortest under the code lengths that the greedy parse's symbol counts suggest; it
+// keeps the shorter stream. (Parsing again under the second parse's counts gains a few tenths
+// of a percent for a fifth more time.)
 #include "tools/encode/lzh_encoder.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <vector>
+
+#include "tools/encode/copy_table.h"
 
 namespace {
 
@@ -82,9 +93,10 @@ void UpdateTree(HuffmanTree& tree, unsigned symbol) {
   do {
     const uint16_t weight = ++freq[node];
     if (freq[node + 1] < weight) {
-      unsigned l = node + 1;
-      while (freq[l] < weight) ++l;
-      --l;
+      // Frequencies rise with the index (the sentinel at T tops them): the last one below
+      // `weight` is found by halving.
+      const unsigned l =
+          static_cast<unsigned>(std::lower_bound(freq.begin() + node + 1, freq.end(), weight) - freq.begin()) - 1;
       freq[node] = freq[l];
       freq[l] = weight;
       const unsigned i = child[node];
@@ -105,39 +117,40 @@ void UpdateTree(HuffmanTree& tree, unsigned symbol) {
 
 struct BitWriter {
   std::string bytes;
-  uint8_t pending = 0;      // bits not yet a whole byte, at the top
+  uint32_t pending = 0;  // bits not yet a whole byte, at the bottom
   unsigned pendingBits = 0;
 };
 
-void PutBit(BitWriter& out, unsigned bit) {
-  out.pending = static_cast<uint8_t>(out.pending | (bit << (7 - out.pendingBits)));
-  if (++out.pendingBits == 8) {
-    out.bytes.push_back(static_cast<char>(out.pending));
-    out.pending = 0;
-    out.pendingBits = 0;
+// `length` at most 24.
+void PutBits(BitWriter& out, uint32_t code, unsigned length) {
+  out.pending = out.pending << length | code;
+  out.pendingBits += length;
+  while (out.pendingBits >= 8) {
+    out.pendingBits -= 8;
+    out.bytes.push_back(static_cast<char>(out.pending >> out.pendingBits));
   }
-}
-
-void PutBits(BitWriter& out, unsigned code, unsigned length) {
-  for (unsigned n = length; n > 0; --n) PutBit(out, (code >> (n - 1)) & 1u);
+  out.pending &= (1u << out.pendingBits) - 1;
 }
 
 // The decoder reads zero bits after the end, so the last byte is padded with zeros.
 void FlushBits(BitWriter& out) {
-  if (out.pendingBits > 0) out.bytes.push_back(static_cast<char>(out.pending));
+  if (out.pendingBits > 0) out.bytes.push_back(static_cast<char>(out.pending << (8 - out.pendingBits)));
   out.pending = 0;
   out.pendingBits = 0;
 }
 
 void EncodeSymbol(HuffmanTree& tree, BitWriter& out, unsigned symbol) {
-  // Walk from the leaf to the root, noting which child each step came from, then send the
-  // path from the root down.
-  std::array<uint8_t, T> path{};
+  // Walk from the leaf to the root, noting which child each step came from; the path from the
+  // root down is then those bits, last noted first. Weights below 0x8000 keep the tree under
+  // 64 levels deep (a Fibonacci bound).
+  uint64_t path = 0;
   unsigned depth = 0;
   for (unsigned node = tree.parent[symbol + T]; node != R; node = tree.parent[node]) {
-    path[depth++] = static_cast<uint8_t>(node - tree.child[tree.parent[node]]);
+    path |= uint64_t{static_cast<unsigned>(node - tree.child[tree.parent[node]])} << depth;
+    ++depth;
   }
-  while (depth > 0) PutBit(out, path[--depth]);
+  for (; depth > 16; depth -= 16) PutBits(out, static_cast<uint32_t>(path >> (depth - 16)) & 0xFFFFu, 16);
+  PutBits(out, static_cast<uint32_t>(path) & ((1u << depth) - 1), depth);
   UpdateTree(tree, symbol);
 }
 
@@ -179,90 +192,107 @@ void EncodePosition(const PositionCodes& codes, BitWriter& out, unsigned positio
   PutBits(out, position & 0x3F, 6);
 }
 
-// ---- Match finder ------------------------------------------------------------------------
-// Works on a "virtual" text: the decoder's 4066 leading spaces followed by the input, so that
-// virtual index v sits at ring position v mod 4096 in the decoder.
+// ---- Parses ------------------------------------------------------------------------------
+// Work on a history: the decoder's 4066 leading spaces followed by the input, so that history
+// index h sits at ring position h mod 4096 in the decoder.
 
-constexpr unsigned kHashBits = 15;
-constexpr unsigned kChainSteps = 512;  // enough for good matches, bounded for speed
-
-struct MatchFinder {
-  const std::string* text = nullptr;
-  std::vector<int32_t> head;
-  std::vector<int32_t> previous;
-};
-
-unsigned HashAt(const std::string& text, size_t v) {
-  const auto byte = [&](size_t i) { return static_cast<unsigned>(static_cast<uint8_t>(text[i])); };
-  return ((byte(v) << 10) ^ (byte(v + 1) << 5) ^ byte(v + 2)) & ((1u << kHashBits) - 1);
+unsigned SymbolOf(const std::string& raw, size_t at, const LzItem& item) {
+  return item.length == 1 ? static_cast<uint8_t>(raw[at]) : 256 - THRESHOLD - 1 + item.length;
 }
 
-void InsertPosition(MatchFinder& finder, size_t v) {
-  if (v + 2 >= finder.text->size()) return;
-  const unsigned hash = HashAt(*finder.text, v);
-  finder.previous[v] = finder.head[hash];
-  finder.head[hash] = static_cast<int32_t>(v);
-}
-
-struct Match {
-  unsigned length = 0;
-  unsigned distance = 0;  // 1..4096 bytes back
-};
-
-Match LongestMatch(const MatchFinder& finder, size_t current) {
-  const std::string& text = *finder.text;
-  Match best;
-  if (current + 2 >= text.size()) return best;
-  const size_t limit = text.size() - current < F ? text.size() - current : F;
-  int32_t candidate = finder.head[HashAt(text, current)];
-  for (unsigned steps = 0; candidate >= 0 && steps < kChainSteps; ++steps) {
-    const size_t start = static_cast<size_t>(candidate);
-    if (current - start > N) break;  // chains run backwards: everything further is out of reach
-    size_t length = 0;
-    while (length < limit && text[start + length] == text[current + length]) ++length;
-    if (length > best.length) {
-      best.length = static_cast<unsigned>(length);
-      best.distance = static_cast<unsigned>(current - start);
-      if (length == limit) break;
+LzParse GreedyParse(const CopyTable& copies, size_t inputBytes) {
+  LzParse parse;
+  for (size_t at = 0; at < inputBytes;) {
+    const CopyChoice longest = copies.Longest(RING_START + at);
+    if (longest.length >= kShortestCopy) {
+      parse.push_back(LzItem{longest.length, longest.distance});
+      at += longest.length;
+    } else {
+      parse.push_back(LzItem{});
+      ++at;
     }
-    candidate = finder.previous[start];
   }
-  return best;
+  return parse;
+}
+
+// Bits for each symbol as often as `parse` uses it (each symbol counted once more, so that
+// none is free), and for each copy position as the fixed code spends them.
+struct CodeCosts {
+  std::array<float, N_CHAR> symbol{};
+  std::array<float, 64> upper{};
+};
+
+CodeCosts CostsAfter(const std::string& raw, const LzParse& parse, const PositionCodes& codes) {
+  std::array<uint32_t, N_CHAR> counts;
+  counts.fill(1);
+  uint32_t total = N_CHAR;
+  size_t at = 0;
+  for (const LzItem& item : parse) {
+    ++counts[SymbolOf(raw, at, item)];
+    ++total;
+    at += item.length;
+  }
+  CodeCosts costs;
+  for (unsigned s = 0; s < N_CHAR; ++s) costs.symbol[s] = std::log2(static_cast<float>(total) / counts[s]);
+  for (unsigned u = 0; u < 64; ++u) costs.upper[u] = static_cast<float>(codes.length[u] + 6);
+  return costs;
+}
+
+// The parse of fewest bits under `costs`: a shortest path over the input positions.
+LzParse CheapestParse(const std::string& raw, const CopyTable& copies, const CodeCosts& costs) {
+  const size_t inputBytes = raw.size();
+  struct Step {
+    float bits = std::numeric_limits<float>::infinity();
+    LzItem item;
+  };
+  std::vector<Step> steps(inputBytes + 1);
+  steps[0].bits = 0;
+  for (size_t at = 0; at < inputBytes; ++at) {
+    const float here = steps[at].bits;
+    const float literal = here + costs.symbol[static_cast<uint8_t>(raw[at])];
+    if (literal < steps[at + 1].bits) steps[at + 1] = Step{literal, LzItem{}};
+    unsigned length = static_cast<unsigned>(kShortestCopy);
+    for (const CopyChoice* choice = copies.begin(RING_START + at); choice != copies.end(RING_START + at); ++choice) {
+      const float position = here + costs.upper[(choice->distance - 1u) >> 6];
+      for (; length <= choice->length; ++length) {
+        const float bits = position + costs.symbol[256 - THRESHOLD - 1 + length];
+        if (bits < steps[at + length].bits) steps[at + length] = Step{bits, LzItem{static_cast<uint16_t>(length), choice->distance}};
+      }
+    }
+  }
+  LzParse parse;
+  for (size_t at = inputBytes; at > 0; at -= steps[at].item.length) parse.push_back(steps[at].item);
+  return {parse.rbegin(), parse.rend()};
 }
 
 }  // namespace
 
-std::string LzhEncode(const std::string& raw) {
-  std::string text(RING_START, ' ');
-  text += raw;
-
-  MatchFinder finder;
-  finder.text = &text;
-  finder.head.assign(1u << kHashBits, -1);
-  finder.previous.assign(text.size(), -1);
-  for (size_t v = 0; v < RING_START; ++v) InsertPosition(finder, v);
-
+std::string LzhEncodeItems(const std::string& raw, const LzParse& items) {
   HuffmanTree tree;
   StartTree(tree);
   const PositionCodes codes = BuildPositionCodes();
   BitWriter out;
-
-  size_t current = RING_START;
-  while (current < text.size()) {
-    const Match match = LongestMatch(finder, current);
-    if (match.length > THRESHOLD) {
-      EncodeSymbol(tree, out, 256 - THRESHOLD - 1 + match.length);
-      EncodePosition(codes, out, match.distance - 1);
-      for (unsigned k = 0; k < match.length; ++k) InsertPosition(finder, current + k);
-      current += match.length;
-    } else {
-      EncodeSymbol(tree, out, static_cast<uint8_t>(text[current]));
-      InsertPosition(finder, current);
-      ++current;
-    }
+  out.bytes.reserve(raw.size() + raw.size() / 8);
+  size_t at = 0;
+  for (const LzItem& item : items) {
+    EncodeSymbol(tree, out, SymbolOf(raw, at, item));
+    if (item.length > 1) EncodePosition(codes, out, item.distance - 1u);
+    at += item.length;
   }
   FlushBits(out);
   return out.bytes;
+}
+
+std::string LzhEncode(const std::string& raw) {
+  std::string history(RING_START, ' ');
+  history += raw;
+  const CopyTable copies(history, RING_START, N, F);
+  const PositionCodes codes = BuildPositionCodes();
+
+  const LzParse greedy = GreedyParse(copies, raw.size());
+  std::string greedyStream = LzhEncodeItems(raw, greedy);
+  std::string cheapest = LzhEncodeItems(raw, CheapestParse(raw, copies, CostsAfter(raw, greedy, codes)));
+  return cheapest.size() < greedyStream.size() ? cheapest : greedyStream;
 }
 
 std::string LzhMakeCmp1File(const std::string& raw) {
