@@ -125,7 +125,8 @@ int32_t DosRead(int handle, void* buffer, uint32_t count) {
       total += static_cast<uint32_t>(got);
       continue;
     }
-    if (!held->bytes) held->bytes = std::make_unique_for_overwrite<uint8_t[]>(kReadBufferBytes);
+    // Left uninitialised: a read fills it before any byte is handed out.
+    if (!held->bytes) held->bytes.reset(new uint8_t[kReadBufferBytes]);
     const ssize_t got = ReadOnce(handle, held->bytes.get(), kReadBufferBytes);
     if (got < 0) return total > 0 ? static_cast<int32_t>(total) : -1;
     if (got == 0) break;

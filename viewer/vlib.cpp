@@ -56,7 +56,8 @@ constexpr uint32_t kLargestMemorySource = 0x10000;
 // Decodes an LZSS chunk from memory after one read of its data: the handle past the end of the
 // file gives 0 bytes, as a memory source past its end does, so the output is the same.
 void DecodeFromOneRead(int handle, uint32_t dataLength, const FarPtr& chunk) {
-  const auto data = std::make_unique_for_overwrite<uint8_t[]>(dataLength == 0 ? 1 : dataLength);
+  // Left uninitialised: the decoder reads only what the read filled.
+  const std::unique_ptr<uint8_t[]> data(new uint8_t[dataLength == 0 ? 1 : dataLength]);
   const int32_t got = dataLength == 0 ? 0 : DosRead(handle, data.get(), dataLength);
   Slot source;
   source.far = FarPtr{data.get(), got < 0 ? 0u : static_cast<uint32_t>(got), 0};
