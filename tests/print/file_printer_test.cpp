@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -55,9 +54,6 @@ class FilePrinterTest : public ::testing::Test {
     StartTestPlatform();
     fs::remove_all(folder_);
   }
-  // The printer services on the spooler: the terminal backend, without a terminal.
-  static void PrintOnTheSpooler() { UseBackend(TerminalBackend()); }
-
   fs::path folder_;
 };
 
@@ -142,15 +138,7 @@ TEST_F(FilePrinterTest, StoppedDocumentLeavesNoFile) {
   SpoolerEndDocument(true);  // ESC
   EXPECT_TRUE(Names(folder_).empty());
 
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    PrintOnTheSpooler();
-    PrinterWrite("half a document\r\n", 17);
-    ProcessExit(0);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_NE(EndAProgramMidDocument(), -1);
   EXPECT_TRUE(Names(folder_).empty()) << "the program ended in the middle of a document";
 }
 

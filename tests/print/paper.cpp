@@ -3,7 +3,14 @@
 #include <cstring>
 #include <stdexcept>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/backend.h"
 #include "platform/farheap.h"
+#include "platform/printer.h"
+#include "platform/process.h"
+#include "platform/terminal_backend.h"
 #include "present/markup.h"
 
 TextDocument PreparedDocument(const std::string& text, int16_t left, int16_t right) {
@@ -24,4 +31,18 @@ TextDocument PreparedDocument(const std::string& text, int16_t left, int16_t rig
   document.fgColor = 0;
   IndexPages(document);
   return document;
+}
+
+void PrintOnTheSpooler() { UseBackend(TerminalBackend()); }
+
+int EndAProgramMidDocument() {
+  const pid_t child = fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    PrintOnTheSpooler();
+    PrinterWrite("half a document\r\n", 17);
+    ProcessExit(0);
+  }
+  int status = 0;
+  return waitpid(child, &status, 0) == child ? status : -1;
 }

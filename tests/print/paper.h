@@ -23,3 +23,11 @@ inline std::string PaperLine(const std::string& text, int indent = 5) {
 // Copies `text` and one spare byte into far memory, writes the terminator over the spare byte
 // and indexes the pages; the window is the shell's unless given.
 TextDocument PreparedDocument(const std::string& text, int16_t left = 5, int16_t right = 75);
+
+// The printer services on the print spooler: the terminal backend, without taking over a
+// terminal (so no key is ever waiting).
+void PrintOnTheSpooler();
+
+// Runs a program (a child process) that ends through ProcessExit in the middle of a document it
+// prints on the spooler; returns its wait status, or -1 where it could not be run.
+int EndAProgramMidDocument();

@@ -123,10 +123,6 @@ class SpoolerTest : public ::testing::Test {
     StartTestPlatform();  // the headless backend again, and the far blocks released
   }
 
-  // The printer services go to the print spooler: the terminal backend, without taking over a
-  // terminal (so no key is ever waiting).
-  static void PrintOnTheSpooler() { UseBackend(TerminalBackend()); }
-
   // Prints through PrintDocument and returns the bytes of the one job the capture queue stored.
   static std::string PrintAndCapture(const std::string& text) {
     const std::set<fs::path> before = CapturedJobs();
@@ -241,15 +237,8 @@ TEST_F(SpoolerTest, EscapeCancelsTheJobAndLeavesNoneBehind) {
 }
 
 TEST_F(SpoolerTest, EndingTheProgramCancelsAnOpenDocument) {
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    PrintOnTheSpooler();
-    PrinterWrite("half a document\r\n", 17);
-    ProcessExit(0);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
+  const int status = EndAProgramMidDocument();
+  ASSERT_NE(status, -1);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(ActiveJobs(), "");
 }
