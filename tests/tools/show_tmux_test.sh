@@ -78,10 +78,12 @@ t -u new-session -d -s nokeys -x 80 -y 25 \
 for _ in $(seq 1 150); do [ -s nokeys.rc ] && break; sleep 0.1; done
 [ "$(cat nokeys.rc)" = 1 ] && [ "$(cat nokeys.said)" = "shlkit show: no terminal to read keys from" ] ||
   fail "input from /dev/null in a terminal: exit $(cat nokeys.rc 2>/dev/null), said '$(cat nokeys.said)'"
-t kill-session -t nokeys
 
 t -u new-session -d -s show -x 80 -y 25 \
   "env LANG=C.UTF-8 TERM=tmux-256color $shlkit show doc.shl --background bg.scn; echo \$? > rc; sleep 60"
+# Only now: the last session's end takes the server with it, and a new session asked for while
+# it goes finds it gone ("server exited unexpectedly").
+t kill-session -t nokeys
 expect 1
 cursor() { t display -p -t show '#{cursor_flag}'; }
 [ "$(cursor)" = 0 ] || fail "the cursor is shown on a page, as start never does"
