@@ -171,14 +171,12 @@ int CmdInit(int argc, char** argv) {
   CommandLine line;
   if (const int parsed = ParseCommandLine(kInitCommand, argc, argv, line); parsed != kGoOn) return parsed;
   const fs::path folder = line.operands[0];
-  std::error_code error;
-  if (fs::exists(folder, error) && (!fs::is_directory(folder, error) || !fs::is_empty(folder, error))) {
-    Complain(folder.string() + " is not an empty folder; init writes only into a new or empty one");
-    return kExitBadInput;
-  }
+  if (!NewOrEmptyFolder(folder.string(), "init")) return kExitBadInput;
   // The viewer that the folder gets is the one built beside this shlkit.
-  const fs::path viewer = fs::read_symlink("/proc/self/exe", error).parent_path() / "txtview";
-  if (error || !fs::is_regular_file(viewer, error)) {
+  const std::string beside = ThisProgramsFolder();
+  const fs::path viewer = fs::path(beside) / "txtview";
+  std::error_code error;
+  if (beside.empty() || !fs::is_regular_file(viewer, error)) {
     Complain("no txtview beside this shlkit (" + viewer.string() + ") to copy as " + kViewerProgram);
     return kExitBadInput;
   }

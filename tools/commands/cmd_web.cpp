@@ -42,9 +42,10 @@ const OptionRow kWebOptions[] = {
 // The web runtime beside this shlkit, as installed (bin/../share/textshell/web); in a build
 // folder scripts/build-web.sh links it there. Empty when there is none.
 fs::path FindWebRuntime() {
+  const std::string beside = ThisProgramsFolder();
+  const fs::path folder = fs::path(beside) / ".." / "share" / "textshell" / "web";
   std::error_code error;
-  const fs::path folder = fs::read_symlink("/proc/self/exe", error).parent_path() / ".." / "share" / "textshell" / "web";
-  if (!error && fs::is_regular_file(folder / "index.html", error) && fs::is_regular_file(folder / "wasm" / "textshell.wasm", error))
+  if (!beside.empty() && fs::is_regular_file(folder / "index.html", error) && fs::is_regular_file(folder / "wasm" / "textshell.wasm", error))
     return folder;
   return {};
 }
@@ -156,11 +157,8 @@ int CmdWeb(int argc, char** argv) {
     Complain(folder.string() + " is not a folder");
     return kExitBadInput;
   }
+  if (!NewOrEmptyFolder(site.string(), "web")) return kExitBadInput;
   const bool siteExisted = fs::exists(site, error);
-  if (siteExisted && (!fs::is_directory(site, error) || !fs::is_empty(site, error))) {
-    Complain(site.string() + " is not an empty folder; web writes only into a new or empty one");
-    return kExitBadInput;
-  }
   const fs::path runtime = FindWebRuntime();
   if (runtime.empty()) {
     std::fputs("shlkit web: no web runtime (build it with scripts/build-web.sh)\n", stderr);

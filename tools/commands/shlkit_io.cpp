@@ -5,6 +5,7 @@
 #include <climits>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -20,6 +21,20 @@
 
 // The message is escaped whole: it carries names and bytes from outside.
 void Complain(const std::string& message) { std::fprintf(stderr, "shlkit: %s\n", Escaped(message).c_str()); }
+
+bool NewOrEmptyFolder(const std::string& folder, const char* command) {
+  std::error_code error;
+  if (!std::filesystem::exists(folder, error)) return true;
+  if (std::filesystem::is_directory(folder, error) && std::filesystem::is_empty(folder, error)) return true;
+  Complain(folder + " is not an empty folder; " + command + " writes only into a new or empty one");
+  return false;
+}
+
+std::string ThisProgramsFolder() {
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::string() : self.parent_path().string();
+}
 
 namespace {
 

@@ -52,3 +52,11 @@ bool RunNamingStops(const std::string& file, const std::function<void()>& work);
 
 // Prints "shlkit: message" on standard error, its control bytes escaped.
 void Complain(const std::string& message);
+
+// True when `folder` does not exist or is an empty folder, the only places where the commands
+// that make a whole folder (init, web) write; else says so, naming `command`, and gives false.
+bool NewOrEmptyFolder(const std::string& folder, const char* command);
+
+// The folder this shlkit was started from, where the files shipped with it lie; empty when the
+// system cannot tell.
+std::string ThisProgramsFolder();
